@@ -1,0 +1,43 @@
+// The main window: it has no surface of its own and exists to run one conversion when it is
+// shown for the first time.
+#ifndef SLIMMK_APP_FORM1_H_
+#define SLIMMK_APP_FORM1_H_
+
+#include <functional>
+#include <string>
+
+#include "platform/dialogs.h"
+
+class TStringList;
+
+// True when line 0 holds the bookmark-file marker, in any letter case, anywhere in the line.
+// Throws EStringListError (index 0) for a document without lines.
+bool IsExportedFavorites(const TStringList& document);
+
+class TForm1 {
+ public:
+  explicit TForm1(UserInterface& ui);
+
+  TOpenDialog OpenDialog1;
+  TSaveDialog SaveDialog1;
+  int Width;
+  int Height;
+
+  // The window exists only to carry the conversion; it takes no room on the screen.
+  void FormCreate();
+  // Runs the conversion for the first command-line argument, then closes the window. An error
+  // leaves through here before the close, for the front end to report.
+  void FormShow(const std::string& first_argument);
+
+  // One whole conversion: choose, check, load, rewrite, ask, save. Returns normally on every
+  // planned outcome; errors of the line list and the file services pass through.
+  void ReduceFile(const std::string& path);
+
+  // What closing the window means to the program around it (ending the message loop).
+  std::function<void()> OnClose;
+
+ private:
+  UserInterface& ui_;
+};
+
+#endif  // SLIMMK_APP_FORM1_H_

@@ -1,0 +1,35 @@
+# One test binary for the whole project; each test file stands beside the code it tests.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(SLIMMK_TEST_SOURCES
+  app/directory_part_test.cpp
+  app/error_box_test.cpp
+  app/form1_test.cpp
+  platform/exceptions_test.cpp
+  rewrite/line_edits_test.cpp
+  rewrite/line_list_test.cpp
+  rewrite/entry_lines_test.cpp
+  rewrite/header_rewrite_test.cpp
+  rewrite/credit_footer_test.cpp
+  stamps/timestamp_test.cpp
+  stamps/version_text_test.cpp
+  testing/temp_dir.cpp
+)
+if(NOT WIN32)
+  list(APPEND SLIMMK_TEST_SOURCES
+    app/terminal_program_test.cpp
+    platform/file_io_test.cpp
+  )
+endif()
+
+add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
+target_link_libraries(slimmk_tests PRIVATE slimcore GTest::gtest GTest::gtest_main)
+if(TARGET slimmk)
+  add_dependencies(slimmk_tests slimmk)
+  target_compile_definitions(slimmk_tests PRIVATE SLIMMK_PROGRAM="$<TARGET_FILE:slimmk>")
+endif()
+target_compile_definitions(slimmk_tests PRIVATE
+  SLIMMK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+  SLIMMK_HOME_PAGE_URL="${SLIMMK_HOME_PAGE_URL}")
+gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,11 @@
+#ifndef SLIMMK_PLATFORM_CONSOLE_TEXT_H_
+#define SLIMMK_PLATFORM_CONSOLE_TEXT_H_
+
+#include <string>
+
+// The program's own Shift-JIS text in the terminal's character set, for display only. Where the
+// terminal cannot show a character a stand-in is used; where no conversion exists at all the
+// bytes are returned unchanged.
+std::string ToConsoleText(const std::string& shift_jis);
+
+#endif  // SLIMMK_PLATFORM_CONSOLE_TEXT_H_

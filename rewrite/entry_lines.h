@@ -1,0 +1,20 @@
+#ifndef SLIMMK_REWRITE_ENTRY_LINES_H_
+#define SLIMMK_REWRITE_ENTRY_LINES_H_
+
+#include <string>
+
+class TStringList;
+
+// The attribute that makes a link open in the program's own named browser window.
+inline constexpr char kTargetAttribute[] = " TARGET=\"Slimmk\"";
+
+// Applies the entry-line rules to one line: "<DL>", "</DL>" and "<DT>" become "<UL>", "</UL>"
+// and "<LI>", and the date attributes of a folder heading or a link are cut, the link gaining
+// the target attribute when `open_in_new_window`. Each rule acts on its first match only.
+void RewriteEntryLine(std::string& line, bool open_in_new_window);
+
+// Applies the rules to every line the document holds when the pass begins. Never adds, removes
+// or moves a line.
+void RewriteEntryLines(TStringList& document, bool open_in_new_window);
+
+#endif  // SLIMMK_REWRITE_ENTRY_LINES_H_
