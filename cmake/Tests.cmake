@@ -19,7 +19,7 @@ set(SLIMMK_TEST_SOURCES
 if(NOT WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     app/terminal_program_test.cpp
-    platform/file_io_test.cpp
+    platform/file_search_test.cpp
   )
 endif()
 

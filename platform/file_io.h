@@ -1,8 +1,10 @@
 // The file services under the line list: whole-file reading and writing, and the existence
-// check of the conversion. One implementation per system (file_io-posix.cpp, file_io-win32.cpp).
+// check of the conversion. Implemented per system in file_search-, file_read- and
+// file_write-posix.cpp / -win32.cpp.
 #ifndef SLIMMK_PLATFORM_FILE_IO_H_
 #define SLIMMK_PLATFORM_FILE_IO_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,8 +17,9 @@ bool FirstMatchIsFile(const std::string& pattern);
 // Throws EFOpenError when the file cannot be opened for reading.
 std::string ReadWholeFile(const std::string& path);
 
-// Creates (or empties) the file at `path` and writes `bytes` with one write.
-// Throws EFCreateError when the file cannot be created, EWriteError on a short write.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// Makes the file at `path` hold the pieces, in order, as its whole content.
+// Throws EFCreateError when the file cannot be created, EWriteError when not every byte could
+// be written.
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces);
 
 #endif  // SLIMMK_PLATFORM_FILE_IO_H_

@@ -62,4 +62,8 @@ std::string TStringList::Text() const {
 
 void TStringList::LoadFromFile(const std::string& path) { SetText(ReadWholeFile(path)); }
 
-void TStringList::SaveToFile(const std::string& path) const { WriteWholeFile(path, Text()); }
+void TStringList::SaveToFile(const std::string& path) const {
+  const std::string text = Text();
+  const std::string_view pieces[] = {text};
+  WriteWholeFile(path, pieces);
+}
