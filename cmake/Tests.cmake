@@ -1,8 +1,11 @@
 # One test binary for the whole project; each test file stands beside the code it tests.
-find_package(GTest REQUIRED)
+if(NOT TARGET GTest::gtest)  # a cross build brings its own, built from source
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 set(SLIMMK_TEST_SOURCES
+  app/command_line_test.cpp
   app/directory_part_test.cpp
   app/error_box_test.cpp
   app/form1_test.cpp
@@ -21,6 +24,8 @@ if(NOT WIN32)
     app/terminal_program_test.cpp
     platform/file_search_test.cpp
   )
+else()
+  list(APPEND SLIMMK_TEST_SOURCES ${SLIMMK_WIN32_TEST_SOURCES})
 endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
@@ -32,4 +37,11 @@ endif()
 target_compile_definitions(slimmk_tests PRIVATE
   SLIMMK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   SLIMMK_HOME_PAGE_URL="${SLIMMK_HOME_PAGE_URL}")
-gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60)
+# A cross build without an emulator for its target (the 32-bit Windows one) is built and
+# linked only.
+if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60 ${SLIMMK_TEST_DISCOVERY_OPTIONS})
+endif()
+if(WIN32)
+  include(cmake/Win32Tests.cmake)
+endif()

@@ -1,0 +1,105 @@
+#include <windows.h>
+
+#include "platform/exceptions.h"
+#include "platform/file_io.h"
+#include "platform/unique_handle-win32.h"
+
+namespace {
+
+// The target's folder as written in the path, separator included; empty for a bare name. A
+// separator byte that is the second byte of a double-byte character does not count.
+std::string FolderOf(const std::string& path) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+    } else if (c == '\\' || c == '/' || c == ':') {
+      end = i + 1;
+    }
+  }
+  return path.substr(0, end);
+}
+
+// Anything that would stop the target from being replaced is found before a byte is written:
+// a folder in its place, the read-only attribute, another program holding it open, refused
+// access.
+bool TargetCanBeReplaced(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file; its folder is tried next
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+  UniqueHandle probe(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.valid();
+}
+
+// The new page is written beside the target under a name of its own, so the old file stays
+// whole until the finished page takes its place in one step.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) {
+    std::string base = FolderOf(target) + "~slimmk-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (int n = 0; n < 1000; ++n) {
+      std::string candidate = base + std::to_string(n) + ".tmp";
+      // Created exclusively and shared with nobody until it is complete.
+      HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        handle_ = UniqueHandle(h);
+        path_ = candidate;
+        return;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return;
+    }
+  }
+  ~TempFile() {
+    handle_.reset();
+    if (!path_.empty()) DeleteFileA(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool created() const { return handle_.valid(); }
+
+  bool Write(std::string_view piece) {
+    while (!piece.empty()) {
+      DWORD chunk = static_cast<DWORD>(piece.size() < 0x40000000u ? piece.size() : 0x40000000u);
+      DWORD n = 0;
+      if (!WriteFile(handle_.get(), piece.data(), chunk, &n, nullptr) || n == 0) return false;
+      piece.remove_prefix(n);
+    }
+    return true;
+  }
+
+  // Data on the disk and the handle closed, as the move needs.
+  bool Finish() {
+    bool flushed = FlushFileBuffers(handle_.get()) != 0;
+    return handle_.reset() && flushed;
+  }
+
+  bool ReplaceTarget(const std::string& target) {
+    if (!MoveFileExA(path_.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return false;
+    }
+    path_.clear();
+    return true;
+  }
+
+ private:
+  UniqueHandle handle_;
+  std::string path_;
+};
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+  if (path.empty() || !TargetCanBeReplaced(path)) throw EFCreateError(path);
+  TempFile temp(path);
+  if (!temp.created()) throw EFCreateError(path);
+  for (std::string_view piece : pieces) {
+    if (!temp.Write(piece)) throw EWriteError();
+  }
+  if (!temp.Finish()) throw EWriteError();
+  if (!temp.ReplaceTarget(path)) throw EFCreateError(path);
+}
