@@ -11,6 +11,17 @@ slimmk_windows_path(slimmk_program_windows ${CMAKE_CURRENT_BINARY_DIR}/Slimmk.ex
 target_compile_definitions(slimmk_tests PRIVATE
   SLIMMK_PROGRAM_WINDOWS="${slimmk_program_windows}")
 
+# The real program, driven by a second program that plays the user.
+add_executable(slimmk_driver testing/slimmk_driver-win32.cpp)
+target_compile_definitions(slimmk_driver PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(slimmk_driver PRIVATE user32 gdi32)
+add_dependencies(slimmk_driver slimmk)
+
+# The 32-bit build is only built: no emulator runs its tests.
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  return()
+endif()
+
 # One Xvfb (and one Wine session) for the whole test run.
 add_test(NAME wine_display_start
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-display start ${CMAKE_CURRENT_BINARY_DIR})
@@ -18,3 +29,16 @@ add_test(NAME wine_display_stop
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-display stop ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(wine_display_start PROPERTIES FIXTURES_SETUP wine_display)
 set_tests_properties(wine_display_stop PROPERTIES FIXTURES_CLEANUP wine_display)
+
+slimmk_windows_path(slimmk_sample_windows ${CMAKE_CURRENT_SOURCE_DIR}/samples/favorites.htm)
+string(REPLACE "\\\\" "\\" slimmk_sample_arg "${slimmk_sample_windows}")
+string(REPLACE "\\\\" "\\" slimmk_program_arg "${slimmk_program_windows}")
+# The driver plays each scenario against Slimmk.exe and checks the result.
+foreach(scenario
+    save-over-input open-cancelled rejected no-and-no save-as-new-name error-box
+    read-only-target started-minimized)
+  add_test(NAME windows_program.${scenario}
+           COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
+  set_tests_properties(windows_program.${scenario} PROPERTIES
+    FIXTURES_REQUIRED wine_display TIMEOUT 180)
+endforeach()

@@ -1,0 +1,695 @@
+// slimmk_driver: plays the user of the real Slimmk.exe. It starts the program, finds each
+// dialog and message box as a person sees it (window class, caption, text, buttons), answers
+// it, and then checks the exit status and the files. One scenario per run:
+//   slimmk_driver SCENARIO PATH\TO\Slimmk.exe PATH\TO\favorites.htm [SCREENSHOT-FOLDER]
+// Exit status 0 when the scenario went as expected; otherwise every failed check is printed.
+// With a screenshot folder, each dialog and box is saved as a .bmp when it appears.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the user reads, as the program's Shift-JIS bytes.
+// お気に入りファイルを開く
+const char kOpenTitle[] =
+    "\x82\xA8\x8B"
+    "C\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83"
+    "C\x83\x8B\x82\xF0\x8AJ\x82\xAD";
+// お気に入りファイルの保存
+const char kSaveTitle[] =
+    "\x82\xA8\x8B"
+    "C\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83"
+    "C\x83\x8B\x82\xCC\x95\xDB\x91\xB6";
+// 有効なエクスポートされたお気に入りファイルではありません。
+const char kRejectionText[] =
+    "\x97L\x8C\xF8\x82\xC8\x83G\x83N\x83X\x83|\x81[\x83g\x82\xB3\x82\xEA\x82\xBD\x82\xA8\x8B"
+    "C"
+    "\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83"
+    "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1\x81"
+    "B";
+// アドレスをクリックしたときに新しいウィンドウで開くようにしますか？
+const char kNewWindowText[] =
+    "\x83"
+    "A\x83h\x83\x8C\x83X\x82\xF0\x83N\x83\x8A\x83"
+    "b\x83N\x82\xB5\x82\xBD\x82\xC6\x82\xAB"
+    "\x82\xC9\x90V\x82\xB5\x82\xA2\x83"
+    "E\x83"
+    "B\x83\x93\x83h\x83"
+    "E\x82\xC5\x8AJ\x82\xAD\x82"
+    "\xE6\x82\xA4\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+// 処理が完了しました。 CR LF CR LF 保存しますか？
+const char kSaveText[] =
+    "\x8F\x88\x97\x9D\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81"
+    "B\r\n\r\n"
+    "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+// 質問
+const char kQuestionCaption[] = "\x8E\xBF\x96\xE2";
+// リストのインデックスが範囲を超えています (1)
+const char kIndexOneText[] =
+    "\x83\x8A\x83X\x83g\x82\xCC\x83"
+    "C\x83\x93\x83"
+    "f\x83"
+    "b\x83N\x83X\x82\xAA\x94\xCD\x88\xCD"
+    "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (1)";
+// ファイル %s を作成できません.
+const char kCreateErrorHead[] =
+    "\x83t\x83@\x83"
+    "C\x83\x8B ";
+const char kCreateErrorTail[] =
+    " \x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1.";
+
+const char kDialogClass[] = "#32770";
+const char kMainWindowClass[] = "TForm1";
+const char kApplicationClass[] = "TApplication";
+constexpr DWORD kTimeoutMs = 30000;
+// The file name box of the common file dialogs.
+constexpr int kFileNameEdit = 0x480;   // edt1
+constexpr int kFileNameCombo = 0x47C;  // cmb13
+
+int g_failures = 0;
+std::string g_screenshots;
+
+void Fail(const std::string& what) {
+  ++g_failures;
+  std::printf("FAILED: %s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+void Note(const std::string& what) {
+  std::printf("%s\n", what.c_str());
+  std::fflush(stdout);
+}
+
+// Shift-JIS shown as hex escapes, so that a failure can be read on any terminal.
+std::string Show(const std::string& bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", c);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+void Expect(bool ok, const std::string& what) {
+  if (!ok) Fail(what);
+}
+
+void ExpectEq(const std::string& actual, const std::string& expected, const std::string& what) {
+  if (actual != expected) Fail(what + ": got " + Show(actual) + ", want " + Show(expected));
+}
+
+std::string ClassOf(HWND hwnd) {
+  char buf[256] = {};
+  GetClassNameA(hwnd, buf, sizeof buf);
+  return buf;
+}
+
+// The text as the window's owner keeps it; asked with WM_GETTEXT, which the system carries
+// across processes.
+std::string TextOf(HWND hwnd) {
+  LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  LRESULT got = SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// ---- Screenshots --------------------------------------------------------------------------
+
+void SaveScreenshot(HWND hwnd, const std::string& name) {
+  if (g_screenshots.empty()) return;
+  Sleep(700);  // let the box finish drawing
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  const int margin = 12;
+  int x = r.left - margin, y = r.top - margin;
+  int w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h;  // bottom-up, as a .bmp file stores it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, w, h, screen, x, y, SRCCOPY);
+  GdiFlush();
+  DWORD stride = ((w * 3 + 3) / 4) * 4;
+  DWORD image = stride * h;
+  BITMAPFILEHEADER file = {};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + image;
+  info.bmiHeader.biSizeImage = image;
+  std::ofstream out(g_screenshots + "\\" + name + ".bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), image);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+// ---- Finding what the program shows -------------------------------------------------------
+
+struct Search {
+  DWORD pid;
+  std::function<bool(HWND)> match;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid == search->pid && IsWindowVisible(hwnd) && search->match(hwnd)) {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindTopLevel(DWORD pid, const std::function<bool(HWND)>& match) {
+  Search search{pid, match};
+  EnumWindows(&MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> out;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&out));
+  return out;
+}
+
+class Program {
+ public:
+  Program(const std::string& exe, const std::string& argument_text, WORD show = SW_SHOWNORMAL) {
+    std::string command_line = "\"" + exe + "\"" + argument_text;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = show;
+    std::vector<char> buf(command_line.begin(), command_line.end());
+    buf.push_back('\0');
+    if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info_)) {
+      Fail("cannot start " + exe);
+      info_ = {};
+    }
+    Note("started: " + command_line);
+  }
+  ~Program() {
+    if (info_.hProcess) {
+      if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(info_.hProcess, 99);
+      }
+      CloseHandle(info_.hProcess);
+      CloseHandle(info_.hThread);
+    }
+  }
+
+  DWORD pid() const { return info_.dwProcessId; }
+
+  // Waits for a visible window of the program that `match` accepts; nullptr after the
+  // timeout or when the program has ended.
+  HWND WaitFor(const std::string& what, const std::function<bool(HWND)>& match,
+               DWORD timeout = kTimeoutMs) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeout) {
+      if (HWND hwnd = FindTopLevel(pid(), match)) return hwnd;
+      if (WaitForSingleObject(info_.hProcess, 50) == WAIT_OBJECT_0) {
+        if (HWND hwnd = FindTopLevel(pid(), match)) return hwnd;
+        Fail("program ended while waiting for " + what);
+        return nullptr;
+      }
+    }
+    Fail("timed out waiting for " + what);
+    return nullptr;
+  }
+
+  // The box or dialog with this caption (any caption for nullopt).
+  HWND WaitForDialog(const std::string& what, std::optional<std::string> caption) {
+    return WaitFor(what, [&](HWND hwnd) {
+      return ClassOf(hwnd) == kDialogClass && (!caption || TextOf(hwnd) == *caption);
+    });
+  }
+
+  bool NoDialogFor(DWORD ms) {
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+      if (FindTopLevel(pid(), [](HWND h) { return ClassOf(h) == kDialogClass; })) return false;
+      Sleep(50);
+    }
+    return true;
+  }
+
+  // The exit status, once the program has ended by itself.
+  std::optional<DWORD> WaitForExit() {
+    if (WaitForSingleObject(info_.hProcess, kTimeoutMs) != WAIT_OBJECT_0) {
+      Fail("program did not end");
+      return std::nullopt;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(info_.hProcess, &code);
+    return code;
+  }
+
+  void ExpectExit(DWORD expected) {
+    if (std::optional<DWORD> code = WaitForExit()) {
+      Expect(*code == expected,
+             "exit status " + std::to_string(*code) + ", want " + std::to_string(expected));
+    }
+  }
+
+ private:
+  PROCESS_INFORMATION info_ = {};
+};
+
+// A message box as the user reads it: its text and which buttons it offers.
+struct Box {
+  HWND hwnd = nullptr;
+  std::string caption;
+  std::string text;
+  std::string owner_class;
+  bool ok = false, yes = false, no = false, cancel = false;
+  bool icon = false;
+};
+
+Box ReadBox(HWND hwnd) {
+  Box box;
+  box.hwnd = hwnd;
+  box.caption = TextOf(hwnd);
+  HWND owner = GetWindow(hwnd, GW_OWNER);
+  box.owner_class = owner ? ClassOf(owner) : "";
+  for (HWND child : Children(hwnd)) {
+    std::string cls = ClassOf(child);
+    if (cls == "Static") {
+      LONG style = GetWindowLongA(child, GWL_STYLE);
+      if ((style & SS_TYPEMASK) == SS_ICON) {
+        box.icon = box.icon || SendMessageA(child, STM_GETICON, 0, 0) != 0;
+      } else {
+        std::string text = TextOf(child);
+        if (text.size() > box.text.size()) box.text = text;
+      }
+    }
+  }
+  auto shown = [&](int id) {
+    HWND button = GetDlgItem(hwnd, id);
+    return button && IsWindowVisible(button);
+  };
+  box.ok = shown(IDOK);
+  box.yes = shown(IDYES);
+  box.no = shown(IDNO);
+  box.cancel = shown(IDCANCEL);
+  return box;
+}
+
+void Press(HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// Presses a button and waits until the box has gone.
+void Answer(HWND dialog, int id) {
+  Press(dialog, id);
+  DWORD start = GetTickCount();
+  while (IsWindow(dialog) && IsWindowVisible(dialog) && GetTickCount() - start < kTimeoutMs) {
+    Sleep(50);
+  }
+  if (IsWindow(dialog) && IsWindowVisible(dialog)) Fail("box did not close");
+}
+
+void ExpectQuestion(const Box& box, const std::string& text, const char* owner_class) {
+  ExpectEq(box.caption, kQuestionCaption, "question caption");
+  ExpectEq(box.text, text, "question text");
+  Expect(box.yes && box.no && !box.ok && !box.cancel, "question offers Yes and No only");
+  Expect(box.icon, "question shows an icon");
+  ExpectEq(box.owner_class, owner_class, "question owner");
+}
+
+HWND FileNameBox(HWND dialog) {
+  if (HWND edit = GetDlgItem(dialog, kFileNameEdit)) return edit;
+  if (HWND combo = GetDlgItem(dialog, kFileNameCombo)) {
+    if (HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr)) return edit;
+    return combo;
+  }
+  return nullptr;
+}
+
+// The file dialog with its title; checks what it proposes and types `file_name` (when given).
+HWND FileDialog(Program& program, const char* title, const std::string& shot,
+                const std::optional<std::string>& proposed = std::nullopt) {
+  HWND dialog = program.WaitForDialog("file dialog", std::string(title));
+  if (!dialog) return nullptr;
+  ExpectEq(ClassOf(GetWindow(dialog, GW_OWNER)), kApplicationClass, "file dialog owner");
+  HWND name = FileNameBox(dialog);
+  Expect(name != nullptr, "file dialog has a file name box");
+  // The dialog may show the proposed path whole or, having gone to its folder, by name only.
+  if (name && proposed) {
+    std::string shown = TextOf(name);
+    std::string base = proposed->substr(proposed->find_last_of('\\') + 1);
+    if (shown != *proposed && shown != base) {
+      Fail("proposed file name: got " + Show(shown) + ", want " + Show(*proposed));
+    }
+  }
+  SaveScreenshot(dialog, shot);
+  return dialog;
+}
+
+void TypeFileName(HWND dialog, const std::string& path) {
+  HWND name = FileNameBox(dialog);
+  if (!name) return;
+  SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+}
+
+// ---- The page as saved ---------------------------------------------------------------------
+
+std::vector<std::string> CrLfLines(const std::string& bytes, bool* all_crlf) {
+  std::vector<std::string> lines;
+  *all_crlf = bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      *all_crlf = false;
+      end = bytes.size();
+    }
+    std::string line = bytes.substr(start, end - start);
+    if (line.find_first_of("\r\n") != std::string::npos) *all_crlf = false;
+    lines.push_back(line);
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool LooksLikeTimestamp(const std::string& line) {
+  const std::string head = "Last Modified: ";
+  if (line.size() != head.size() + 19 || line.compare(0, head.size(), head) != 0) return false;
+  const char* shape = "dddd/dd/dd dd:dd:dd";
+  for (std::size_t i = 0; i < 19; ++i) {
+    char c = line[head.size() + i];
+    if (shape[i] == 'd' ? (c < '0' || c > '9') : c != shape[i]) return false;
+  }
+  return true;
+}
+
+void ExpectReducedPage(const std::string& path, bool new_window) {
+  std::string bytes = ReadFile(path);
+  bool all_crlf = false;
+  std::vector<std::string> lines = CrLfLines(bytes, &all_crlf);
+  Expect(all_crlf, "every line of the page ends in CR LF");
+  if (lines.size() < 10) {
+    Fail("page too short: " + Show(bytes.substr(0, 200)));
+    return;
+  }
+  // The version comes from the program's own version record.
+  ExpectEq(lines[0], "<!-- Reduced by Slimmark v0.5 -->", "credit comment");
+  Expect(bytes.find("ADD_DATE") == std::string::npos, "dates cut out");
+  Expect(bytes.find("<DL>") == std::string::npos, "lists rewritten");
+  bool has_target =
+      bytes.find("TARGET=") != std::string::npos || bytes.find("target=") != std::string::npos;
+  Expect(has_target == new_window,
+         new_window ? "links open in a new window" : "links keep their window");
+  // The footer ends: time stamp, then the font's end.
+  const std::string& stamp = lines[lines.size() - 2];
+  Expect(LooksLikeTimestamp(stamp), "time stamp line: " + Show(stamp));
+  ExpectEq(lines.back(), "</FONT>", "last line");
+  Expect(lines[lines.size() - 4].find("Slimmark v0.5</A>") != std::string::npos,
+         "credit link carries the version: " + Show(lines[lines.size() - 4]));
+}
+
+// ---- Scenarios -----------------------------------------------------------------------------
+
+struct Setup {
+  std::string exe;
+  std::string sample;  // an exported favorites file
+  std::string folder;  // a fresh folder whose name has a space
+};
+
+std::string Copy(const Setup& s, const std::string& name) {
+  std::string path = s.folder + "\\" + name;
+  WriteFile(path, ReadFile(s.sample));
+  return path;
+}
+
+// A quoted path with spaces; Yes to both questions; the save dialog proposes the input, which
+// is accepted with the overwrite confirmation.
+void SaveOverInput(const Setup& s) {
+  std::string input = Copy(s, "my favorites.htm");
+  Program program(s.exe, " \"" + input + "\" ignored-second.htm");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    Box box = ReadBox(q);
+    ExpectQuestion(box, kNewWindowText, kMainWindowClass);
+    SaveScreenshot(q, "new-window-question");
+    Answer(q, IDYES);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    Box box = ReadBox(q);
+    ExpectQuestion(box, kSaveText, kApplicationClass);
+    SaveScreenshot(q, "save-question");
+    Answer(q, IDYES);
+  }
+  if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog", input)) {
+    Press(dialog, IDOK);
+    // The dialog's own confirmation, owned by the dialog.
+    HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
+      return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+    });
+    if (confirm) {
+      Box box = ReadBox(confirm);
+      Expect(box.yes && box.no, "overwrite confirmation asks Yes or No");
+      SaveScreenshot(confirm, "overwrite-confirmation");
+      Answer(confirm, IDYES);
+    }
+  }
+  program.ExpectExit(0);
+  ExpectReducedPage(input, true);
+}
+
+// No argument: the open dialog; cancelling it ends the program, nothing else shown.
+void OpenCancelled(const Setup& s) {
+  std::string input = Copy(s, "fav.htm");
+  std::string before = ReadFile(input);
+  Program program(s.exe, "");
+  if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog", std::string())) {
+    Answer(dialog, IDCANCEL);
+  }
+  program.ExpectExit(0);
+  ExpectEq(ReadFile(input), before, "input untouched");
+}
+
+// A name typed into the open dialog for a file without the marker: the rejection box.
+void Rejected(const Setup& s) {
+  std::string input = s.folder + "\\notes.htm";
+  const std::string content = "<HTML>\r\n<BODY>no favorites here</BODY>\r\n</HTML>\r\n";
+  WriteFile(input, content);
+  Program program(s.exe, "");
+  if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog-typed")) {
+    TypeFileName(dialog, input);
+    Answer(dialog, IDOK);
+  }
+  if (HWND b = program.WaitForDialog("rejection box", std::nullopt)) {
+    Box box = ReadBox(b);
+    ExpectEq(box.text, kRejectionText, "rejection text");
+    Expect(box.ok && !box.yes && !box.no && !box.cancel, "rejection offers OK only");
+    Expect(box.icon, "rejection shows an icon");
+    ExpectEq(box.owner_class, kMainWindowClass, "rejection owner");
+    SaveScreenshot(b, "rejection-box");
+    Answer(b, IDOK);
+  }
+  program.ExpectExit(0);
+  ExpectEq(ReadFile(input), content, "rejected file untouched");
+}
+
+// No to the new-window question still asks about saving; No to that writes nothing.
+void NoAndNo(const Setup& s) {
+  std::string input = Copy(s, "fav.htm");
+  std::string before = ReadFile(input);
+  Program program(s.exe, " \"" + input + "\"");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    ExpectQuestion(ReadBox(q), kNewWindowText, kMainWindowClass);
+    Answer(q, IDNO);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    ExpectQuestion(ReadBox(q), kSaveText, kApplicationClass);
+    Answer(q, IDNO);
+  }
+  Expect(program.NoDialogFor(1000), "nothing shown after No to saving");
+  program.ExpectExit(0);
+  ExpectEq(ReadFile(input), before, "input untouched");
+}
+
+// No to the new-window question, then a new name typed into the save dialog; the default
+// extension is added.
+void SaveAsNewName(const Setup& s) {
+  std::string input = Copy(s, "fav.htm");
+  std::string before = ReadFile(input);
+  Program program(s.exe, " \"" + input + "\"");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    Answer(q, IDNO);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-new-name", input)) {
+    TypeFileName(dialog, s.folder + "\\reduced");
+    Answer(dialog, IDOK);
+  }
+  program.ExpectExit(0);
+  ExpectReducedPage(s.folder + "\\reduced.htm", false);
+  ExpectEq(ReadFile(input), before, "input untouched");
+}
+
+// A marked file of five lines: the header rewrite fails on index 1; the error box, then the
+// program ends by itself with status 1.
+void ErrorBox(const Setup& s) {
+  std::string input = s.folder + "\\short.htm";
+  WriteFile(input, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\na\r\nb\r\nc\r\nd\r\n");
+  Program program(s.exe, " \"" + input + "\"");
+  if (HWND b = program.WaitForDialog("error box", std::string("Slimmark"))) {
+    Box box = ReadBox(b);
+    ExpectEq(box.text, kIndexOneText, "error text ends in \")\"");
+    Expect(box.ok && !box.yes && !box.no, "error box offers OK only");
+    Expect(box.icon, "error box shows an icon");
+    ExpectEq(box.owner_class, kApplicationClass, "error box owner");
+    SaveScreenshot(b, "error-box");
+    Answer(b, IDOK);
+  }
+  program.ExpectExit(1);
+}
+
+// Saving over a read-only file: the create error, and the file stays as it was.
+void ReadOnlyTarget(const Setup& s) {
+  std::string input = Copy(s, "fav.htm");
+  std::string before = ReadFile(input);
+  SetFileAttributesA(input.c_str(), FILE_ATTRIBUTE_READONLY);
+  Program program(s.exe, " \"" + input + "\"");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-read-only", input)) {
+    Press(dialog, IDOK);
+    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
+          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+        })) {
+      Answer(confirm, IDYES);
+    }
+  }
+  if (HWND b = program.WaitForDialog("error box", std::string("Slimmark"))) {
+    ExpectEq(ReadBox(b).text, kCreateErrorHead + input + kCreateErrorTail, "create error text");
+    Answer(b, IDOK);
+  }
+  program.ExpectExit(1);
+  SetFileAttributesA(input.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ExpectEq(ReadFile(input), before, "read-only file untouched");
+}
+
+// Started minimized without activation: nothing happens until the user restores the program
+// from its task-bar entry.
+void StartedMinimized(const Setup& s) {
+  Program program(s.exe, "", SW_SHOWMINNOACTIVE);
+  HWND entry =
+      program.WaitFor("task-bar entry", [](HWND h) { return ClassOf(h) == kApplicationClass; });
+  if (!entry) return;
+  ExpectEq(TextOf(entry), "Slimmark", "task-bar entry text");
+  Expect(program.NoDialogFor(2000), "no dialog while minimized");
+  Expect(IsIconic(entry), "minimized to the task bar");
+  ShowWindow(entry, SW_RESTORE);
+  if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog-after-restore")) {
+    Answer(dialog, IDCANCEL);
+  }
+  program.ExpectExit(0);
+}
+
+const std::map<std::string, void (*)(const Setup&)> kScenarios = {
+    {"save-over-input", &SaveOverInput},
+    {"open-cancelled", &OpenCancelled},
+    {"rejected", &Rejected},
+    {"no-and-no", &NoAndNo},
+    {"save-as-new-name", &SaveAsNewName},
+    {"error-box", &ErrorBox},
+    {"read-only-target", &ReadOnlyTarget},
+    {"started-minimized", &StartedMinimized},
+};
+
+std::string MakeFolder() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  for (unsigned n = GetCurrentProcessId();; ++n) {
+    std::string folder = std::string(temp) + "slimmk driver " + std::to_string(n);
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+  }
+}
+
+void RemoveFolder(const std::string& folder) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      std::string path = folder + "\\" + name;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4 || !kScenarios.count(argv[1])) {
+    std::fprintf(stderr, "usage: slimmk_driver SCENARIO SLIMMK_EXE SAMPLE [SCREENSHOTS]\n");
+    for (const auto& [name, run] : kScenarios) std::fprintf(stderr, "  %s\n", name.c_str());
+    return 2;
+  }
+  if (argc > 4) g_screenshots = argv[4];
+  Setup setup{argv[2], argv[3], MakeFolder()};
+  kScenarios.at(argv[1])(setup);
+  RemoveFolder(setup.folder);
+  Note(g_failures ? "scenario failed" : "scenario passed");
+  return g_failures ? 1 : 0;
+}
