@@ -145,10 +145,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 void SaveScreenshot(HWND hwnd, const std::string& name) {
   if (g_screenshots.empty()) return;
-  Sleep(700);  // let the box finish drawing
+  // Let the dialog finish drawing, also the file list that the file dialogs fill late.
+  Sleep(1000);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  Sleep(500);
   RECT r;
   GetWindowRect(hwnd, &r);
   const int margin = 12;
+  int screen_w = GetSystemMetrics(SM_CXSCREEN), screen_h = GetSystemMetrics(SM_CYSCREEN);
+  // A dialog that the system placed partly off the screen is brought into view first: the
+  // picture is of the dialog, not of where it landed.
+  if (r.left < margin || r.top < margin || r.right > screen_w - margin ||
+      r.bottom > screen_h - margin) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    SetWindowPos(hwnd, nullptr, (screen_w - w) / 2, (screen_h - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(500);
+    GetWindowRect(hwnd, &r);
+  }
   int x = r.left - margin, y = r.top - margin;
   int w = r.right - r.left + 2 * margin, h = r.bottom - r.top + 2 * margin;
   HDC screen = GetDC(nullptr);
@@ -221,7 +236,9 @@ std::vector<HWND> Children(HWND parent) {
 
 class Program {
  public:
-  Program(const std::string& exe, const std::string& argument_text, WORD show = SW_SHOWNORMAL) {
+  // Started in `folder`, as from a shortcut there.
+  Program(const std::string& exe, const std::string& folder, const std::string& argument_text,
+          WORD show = SW_SHOWNORMAL) {
     std::string command_line = "\"" + exe + "\"" + argument_text;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -229,8 +246,8 @@ class Program {
     startup.wShowWindow = show;
     std::vector<char> buf(command_line.begin(), command_line.end());
     buf.push_back('\0');
-    if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info_)) {
+    if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &info_)) {
       Fail("cannot start " + exe);
       info_ = {};
     }
@@ -474,7 +491,7 @@ std::string Copy(const Setup& s, const std::string& name) {
 // is accepted with the overwrite confirmation.
 void SaveOverInput(const Setup& s) {
   std::string input = Copy(s, "my favorites.htm");
-  Program program(s.exe, " \"" + input + "\" ignored-second.htm");
+  Program program(s.exe, s.folder, " \"" + input + "\" ignored-second.htm");
   if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
     Box box = ReadBox(q);
     ExpectQuestion(box, kNewWindowText, kMainWindowClass);
@@ -508,7 +525,7 @@ void SaveOverInput(const Setup& s) {
 void OpenCancelled(const Setup& s) {
   std::string input = Copy(s, "fav.htm");
   std::string before = ReadFile(input);
-  Program program(s.exe, "");
+  Program program(s.exe, s.folder, "");
   if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog", std::string())) {
     Answer(dialog, IDCANCEL);
   }
@@ -521,7 +538,7 @@ void Rejected(const Setup& s) {
   std::string input = s.folder + "\\notes.htm";
   const std::string content = "<HTML>\r\n<BODY>no favorites here</BODY>\r\n</HTML>\r\n";
   WriteFile(input, content);
-  Program program(s.exe, "");
+  Program program(s.exe, s.folder, "");
   if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog-typed")) {
     TypeFileName(dialog, input);
     Answer(dialog, IDOK);
@@ -543,7 +560,7 @@ void Rejected(const Setup& s) {
 void NoAndNo(const Setup& s) {
   std::string input = Copy(s, "fav.htm");
   std::string before = ReadFile(input);
-  Program program(s.exe, " \"" + input + "\"");
+  Program program(s.exe, s.folder, " \"" + input + "\"");
   if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
     ExpectQuestion(ReadBox(q), kNewWindowText, kMainWindowClass);
     Answer(q, IDNO);
@@ -562,7 +579,7 @@ void NoAndNo(const Setup& s) {
 void SaveAsNewName(const Setup& s) {
   std::string input = Copy(s, "fav.htm");
   std::string before = ReadFile(input);
-  Program program(s.exe, " \"" + input + "\"");
+  Program program(s.exe, s.folder, " \"" + input + "\"");
   if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
     Answer(q, IDNO);
   }
@@ -583,7 +600,7 @@ void SaveAsNewName(const Setup& s) {
 void ErrorBox(const Setup& s) {
   std::string input = s.folder + "\\short.htm";
   WriteFile(input, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\na\r\nb\r\nc\r\nd\r\n");
-  Program program(s.exe, " \"" + input + "\"");
+  Program program(s.exe, s.folder, " \"" + input + "\"");
   if (HWND b = program.WaitForDialog("error box", std::string("Slimmark"))) {
     Box box = ReadBox(b);
     ExpectEq(box.text, kIndexOneText, "error text ends in \")\"");
@@ -601,7 +618,7 @@ void ReadOnlyTarget(const Setup& s) {
   std::string input = Copy(s, "fav.htm");
   std::string before = ReadFile(input);
   SetFileAttributesA(input.c_str(), FILE_ATTRIBUTE_READONLY);
-  Program program(s.exe, " \"" + input + "\"");
+  Program program(s.exe, s.folder, " \"" + input + "\"");
   if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
     Answer(q, IDYES);
   }
@@ -628,7 +645,7 @@ void ReadOnlyTarget(const Setup& s) {
 // Started minimized without activation: nothing happens until the user restores the program
 // from its task-bar entry.
 void StartedMinimized(const Setup& s) {
-  Program program(s.exe, "", SW_SHOWMINNOACTIVE);
+  Program program(s.exe, s.folder, "", SW_SHOWMINNOACTIVE);
   HWND entry =
       program.WaitFor("task-bar entry", [](HWND h) { return ClassOf(h) == kApplicationClass; });
   if (!entry) return;
