@@ -22,6 +22,16 @@ if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
   return()
 endif()
 
+# The Wine prefix is booted once, before the test binary's first run lists its tests (booting
+# takes long enough to eat into that run's time limit).
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/wineprefix/.slimmk-ready
+  COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix
+          ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run cmd.exe /c exit
+  COMMENT "Booting the Wine prefix")
+add_custom_target(wine_prefix DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/wineprefix/.slimmk-ready)
+add_dependencies(slimmk_tests wine_prefix)
+
 # One Xvfb (and one Wine session) for the whole test run.
 add_test(NAME wine_display_start
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-display start ${CMAKE_CURRENT_BINARY_DIR})
