@@ -21,10 +21,11 @@ target_link_libraries(slimcore PUBLIC version comdlg32 user32 gdi32 kernel32)
 # The program's own texts are Shift-JIS bytes in the source; the ANSI functions take them so.
 target_compile_definitions(slimcore PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
-# Resources: version record from the project's version, the icon drawn by tools/make_icon.py,
-# the manifest.
+# Resources: version record and manifest from the project's version, the icon drawn by
+# tools/make_icon.py.
 set(SLIMMK_ICON_FILE ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/slimmk.ico)
-set(SLIMMK_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/slimmk.manifest)
+set(SLIMMK_MANIFEST_FILE ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/slimmk.manifest)
+configure_file(resources/slimmk.manifest.in ${SLIMMK_MANIFEST_FILE} @ONLY)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
   OUTPUT ${SLIMMK_ICON_FILE}
