@@ -14,6 +14,19 @@ TEST(Application, TitleIsTheWindowCaption) {
   EXPECT_STREQ(caption, "Slimmark");
 }
 
+TEST(Application, CarriesTheProgramIcon) {
+  // The program's resources, as Slimmk.exe carries them.
+  HMODULE program = LoadLibraryExA(SLIMMK_PROGRAM_WINDOWS, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  {
+    Application application(program);
+    ASSERT_NE(application.Handle(), nullptr);
+    EXPECT_NE(SendMessageA(application.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageA(application.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+  }
+  FreeLibrary(program);
+}
+
 TEST(Application, SettingsChangeRereadsSeparatorsFromUserLocale) {
   Application application(GetModuleHandleA(nullptr));
   LCID saved = GetThreadLocale();

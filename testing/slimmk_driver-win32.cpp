@@ -486,6 +486,30 @@ std::string Copy(const Setup& s, const std::string& name) {
   return path;
 }
 
+// The program's own windows, as the form description and the application make them: the main
+// window without border or size at its place, owned by the application window, which carries
+// the title of the task-bar entry.
+void ExpectWindows(HWND main_window) {
+  if (!main_window) return;
+  ExpectEq(TextOf(main_window), "Slimmark", "main window caption");
+  LONG style = GetWindowLongA(main_window, GWL_STYLE);
+  Expect((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER)),
+         "main window has no border");
+  RECT r;
+  GetWindowRect(main_window, &r);
+  Expect(r.left == 258 && r.top == 113 && r.right == r.left && r.bottom == r.top,
+         "main window at 258,113 with no size: " + std::to_string(r.left) + "," +
+             std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+             std::to_string(r.bottom - r.top));
+  HWND application = GetWindow(main_window, GW_OWNER);
+  ExpectEq(application ? ClassOf(application) : "", kApplicationClass, "main window owner");
+  if (!application) return;
+  ExpectEq(TextOf(application), "Slimmark", "application title");
+  Expect(IsWindowVisible(application), "task-bar entry shown");
+  // The icon is not checked here: Wine answers WM_GETICON from another process with none.
+  // The application window's own test checks it.
+}
+
 // A quoted path with spaces; Yes to both questions; the save dialog proposes the input, which
 // is accepted with the overwrite confirmation.
 void SaveOverInput(const Setup& s) {
@@ -494,6 +518,7 @@ void SaveOverInput(const Setup& s) {
   if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
     Box box = ReadBox(q);
     ExpectQuestion(box, kNewWindowText, kMainWindowClass);
+    ExpectWindows(GetWindow(q, GW_OWNER));
     SaveScreenshot(q, "new-window-question");
     Answer(q, IDYES);
   }
@@ -658,7 +683,17 @@ void StartedMinimized(const Setup& s) {
   program.ExpectExit(0);
 }
 
+// Started maximized: the request is honoured and the conversion runs as usual.
+void StartedMaximized(const Setup& s) {
+  Program program(s.exe, s.folder, "", SW_SHOWMAXIMIZED);
+  if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog-maximized")) {
+    Answer(dialog, IDCANCEL);
+  }
+  program.ExpectExit(0);
+}
+
 const std::map<std::string, void (*)(const Setup&)> kScenarios = {
+    {"started-maximized", &StartedMaximized},
     {"save-over-input", &SaveOverInput},
     {"open-cancelled", &OpenCancelled},
     {"rejected", &Rejected},
