@@ -1,46 +1,136 @@
 #include "rewrite/entry_lines.h"
 
-#include "rewrite/line_edits.h"
+#include <cstring>
+#include <string_view>
+
+#include "rewrite/byte_scan.h"
 #include "rewrite/line_list.h"
+
+// The rules, each acting on the first match of its needle, are worked out in one pass over the
+// line's bytes, as they stand before any rule has changed them. That gives the same positions
+// as running them one after the other: the tag rules write only letters inside the tag just
+// found, so they neither make nor break a match of another tag, of "ADD_DATE" or
+// "FOLDED ADD_DATE" (needles without "<" or ">"), or of a ">".
 
 namespace {
 
-// Cuts from the blank before the attribute at `r` up to, not including, the ">" that closes
-// its tag. That ">" is searched for behind the line's first ">" (in the export, the end of the
-// entry marker), not behind the attribute: a ">" between the two stops the cut.
-void CutDates(std::string& line, std::ptrdiff_t r) {
-  const std::ptrdiff_t g = Pos(">", line);
-  const auto length = static_cast<std::ptrdiff_t>(line.size());
-  std::ptrdiff_t e = length + 1;
-  if (g + 1 <= length) {
-    std::size_t at = line.find('>', static_cast<std::size_t>(g));
-    if (at != std::string::npos) e = static_cast<std::ptrdiff_t>(at) + 1;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::string_view kTarget = kTargetAttribute;
+
+// What the rules do to one line. Offsets are 0-based.
+struct EntryEdits {
+  std::size_t list = kNone;      // "<DL>"
+  std::size_t list_end = kNone;  // "</DL>"
+  std::size_t entry = kNone;     // "<DT>"
+  std::size_t cut_from = 0;      // the date cut: bytes cut_from .. cut_from + cut_size - 1
+  std::size_t cut_size = 0;
+  bool insert_target = false;  // the target attribute goes in at cut_from
+  std::size_t new_size = 0;
+};
+
+EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_window) {
+  EntryEdits edits;
+  std::size_t first_gt = kNone, second_gt = kNone;
+  std::size_t date = kNone, folded_date = kNone;  // where "ADD_DATE" / "FOLDED ADD_DATE" begin
+  for (std::size_t at = FindAnyOf<'<', '>', '_'>(line, 0, size); at < size;
+       at = FindAnyOf<'<', '>', '_'>(line, at + 1, size)) {
+    const std::size_t rest = size - at;
+    if (line[at] == '<') {
+      if (rest >= 4 && line[at + 3] == '>') {
+        const char d = LowerAscii(line[at + 1]), l = LowerAscii(line[at + 2]);
+        if (d == 'd' && l == 'l' && edits.list == kNone) edits.list = at;
+        if (d == 'd' && l == 't' && edits.entry == kNone) edits.entry = at;
+      } else if (rest >= 5 && line[at + 1] == '/' && line[at + 4] == '>' &&
+                 edits.list_end == kNone && EqualsNoCase(line + at + 2, "dl", 2)) {
+        edits.list_end = at;
+      }
+    } else if (line[at] == '>') {
+      if (first_gt == kNone) {
+        first_gt = at;
+      } else if (second_gt == kNone) {
+        second_gt = at;
+      }
+    } else if (at >= 3 && rest >= 5 && folded_date == kNone &&
+               EqualsNoCase(line + at - 3, "add_date", 8)) {
+      if (date == kNone) date = at - 3;
+      if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) folded_date = at - 10;
+    }
   }
-  DeleteChars(line, r - 1, e - r + 1);
+
+  // A folder heading's dates go without the target attribute; only without one is the line
+  // taken for a link.
+  const bool folder = folded_date != kNone;
+  const std::size_t needle = folder ? folded_date : date;
+  edits.new_size = size;
+  if (needle == kNone) return edits;
+
+  // The cut runs from the byte before the needle up to the ">" behind the line's first ">",
+  // that is the line's second ">", or to the end of the line. Nothing is cut when the needle
+  // begins the line or that ">" stands before it.
+  const std::size_t close = (first_gt != kNone && second_gt != kNone) ? second_gt : size;
+  if (needle >= 1 && close >= needle) {
+    edits.cut_from = needle - 1;
+    edits.cut_size = close - needle + 1;
+  } else {
+    edits.cut_from = needle >= 1 ? needle - 1 : 0;
+  }
+  edits.insert_target = !folder && open_in_new_window;
+  edits.new_size = size - edits.cut_size + (edits.insert_target ? kTarget.size() : 0);
+  return edits;
+}
+
+void ApplyTagLetters(char* line, const EntryEdits& edits) {
+  if (edits.list != kNone) line[edits.list + 1] = 'U';
+  if (edits.list_end != kNone) line[edits.list_end + 2] = 'U';
+  if (edits.entry != kNone) {
+    line[edits.entry + 1] = 'L';
+    line[edits.entry + 2] = 'I';
+  }
+}
+
+// The cut and the target attribute, where the line stands; only when it does not grow.
+void ApplyCutInPlace(char* line, std::size_t size, const EntryEdits& edits) {
+  if (edits.cut_size == 0 && !edits.insert_target) return;
+  const std::size_t tail = edits.cut_from + edits.cut_size;
+  const std::size_t added = edits.insert_target ? kTarget.size() : 0;
+  std::memmove(line + edits.cut_from + added, line + tail, size - tail);
+  if (added) std::memcpy(line + edits.cut_from, kTarget.data(), added);
+}
+
+// The same into a new text, for a line that grows.
+std::string WithCut(std::string_view line, const EntryEdits& edits) {
+  std::string out;
+  out.reserve(edits.new_size);
+  out.append(line.substr(0, edits.cut_from));
+  if (edits.insert_target) out.append(kTarget);
+  out.append(line.substr(edits.cut_from + edits.cut_size));
+  return out;
 }
 
 }  // namespace
 
 void RewriteEntryLine(std::string& line, bool open_in_new_window) {
-  if (std::ptrdiff_t p = PosNoCase("<DL>", line)) SetByte(line, p + 1, 'U');
-  if (std::ptrdiff_t p = PosNoCase("</DL>", line)) SetByte(line, p + 2, 'U');
-  if (std::ptrdiff_t p = PosNoCase("<DT>", line)) {
-    SetByte(line, p + 1, 'L');
-    SetByte(line, p + 2, 'I');
-  }
-  if (std::ptrdiff_t r = PosNoCase("FOLDED ADD_DATE", line)) {
-    CutDates(line, r);  // a folder heading never gets the target attribute
-  } else if (std::ptrdiff_t r = PosNoCase("ADD_DATE", line)) {
-    CutDates(line, r);
-    if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
+  const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
+  ApplyTagLetters(line.data(), edits);
+  if (edits.new_size <= line.size()) {
+    ApplyCutInPlace(line.data(), line.size(), edits);
+    line.resize(edits.new_size);
+  } else {
+    line = WithCut(line, edits);
   }
 }
 
 void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
   const std::ptrdiff_t count = document.Count();
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    std::string line = document.Get(i);
-    RewriteEntryLine(line, open_in_new_window);
-    document.Put(i, std::move(line));
+    const std::span<char> line = document.LineBytes(i);
+    const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
+    ApplyTagLetters(line.data(), edits);
+    if (edits.new_size <= line.size()) {
+      ApplyCutInPlace(line.data(), line.size(), edits);
+      document.ShortenLine(i, edits.new_size);
+    } else {
+      document.Put(i, WithCut(std::string_view(line.data(), line.size()), edits));
+    }
   }
 }
