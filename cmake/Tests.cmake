@@ -9,7 +9,9 @@ set(SLIMMK_TEST_SOURCES
   platform/exceptions_test.cpp
   rewrite/line_edits_test.cpp
   rewrite/line_list_test.cpp
+  rewrite/line_list_storage_test.cpp
   rewrite/entry_lines_test.cpp
+  rewrite/entry_lines_fast_path_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/credit_footer_test.cpp
   stamps/timestamp_test.cpp
@@ -19,6 +21,7 @@ set(SLIMMK_TEST_SOURCES
 if(NOT WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     app/terminal_program_test.cpp
+    platform/file_read_test.cpp
     platform/file_search_test.cpp
   )
 endif()

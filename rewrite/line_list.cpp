@@ -66,7 +66,8 @@ void TStringList::Release(Line& line) {
 }
 
 void TStringList::Clear() {
-  for (Line& line : lines_) Release(line);
+  // The slots in front of head_ hold stale copies of lines since moved.
+  for (std::size_t i = head_; i < lines_.size(); ++i) Release(lines_[i]);
   lines_.clear();
   head_ = 0;
   buffer_ = BigBuffer();
