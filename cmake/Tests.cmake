@@ -20,6 +20,7 @@ if(NOT WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     app/terminal_program_test.cpp
     platform/file_search_test.cpp
+    platform/file_write_test.cpp
   )
 endif()
 
