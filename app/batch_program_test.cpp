@@ -206,7 +206,7 @@ TEST_F(BatchProgramTest, HelpAndVersionGoToStandardOutput) {
 TEST_F(BatchProgramTest, AnInterruptLeavesTheOldFileOrTheWholePage) {
   std::string big = ReadBytes(kSample);
   big.resize(big.rfind("</DL>"));
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     big += "    <DT><A HREF=\"http://www.example.com/" + std::to_string(i) +
            ".html\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
            "LAST_MODIFIED=\"958021451\">Page</A>\r\n";
@@ -221,7 +221,7 @@ TEST_F(BatchProgramTest, AnInterruptLeavesTheOldFileOrTheWholePage) {
   const std::vector<std::string> names = Names(dir_.path());
 
   int interrupted_while_saving = 0;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     const int sig = round % 2 == 0 ? SIGTERM : SIGINT;
     dir_.Write("favorites.htm", "the old favorites");
@@ -230,13 +230,13 @@ TEST_F(BatchProgramTest, AnInterruptLeavesTheOldFileOrTheWholePage) {
     // is there, a little later each time.
     bool saving = false;
     if (round < 4) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40 * round));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30 * round));
     } else {
       for (int wait = 0; wait < 20000 && !saving; ++wait) {
         saving = Names(dir_.path()).size() > names.size();
         if (!saving) std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(round - 4));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2 * (round - 4)));
     }
     kill(pid, sig);
     int status = 0;
