@@ -45,6 +45,16 @@ void* AllocateBig(std::size_t size) {
   return aligned;
 }
 
+void PopulateBig(void* block, std::size_t size) noexcept {
+  if (size < kMapThreshold) return;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it, and pages are touched
+#endif
+  if (madvise(block, RoundUp(size, kHugePage), MADV_POPULATE_WRITE) == 0) return;
+  auto* bytes = static_cast<volatile char*>(block);
+  for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
+}
+
 void FreeBig(void* block, std::size_t size) noexcept {
   if (size < kMapThreshold) {
     std::free(block);

@@ -13,3 +13,5 @@ void* AllocateBig(std::size_t size) {
 }
 
 void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
+
+void PopulateBig(void*, std::size_t) noexcept {}

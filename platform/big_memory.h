@@ -14,6 +14,9 @@ void* AllocateBig(std::size_t size);
 std::size_t AllocationSize(std::size_t size);
 // Releases a block from AllocateBig(size), given the same size.
 void FreeBig(void* block, std::size_t size) noexcept;
+// Makes the first `size` bytes of a block present before a system call (a read) fills them:
+// faulting them in one by one inside the call costs ten times as much.
+void PopulateBig(void* block, std::size_t size) noexcept;
 
 // A block of bytes from AllocateBig: `size` of them in use, `capacity` usable.
 class BigBuffer {

@@ -61,6 +61,7 @@ BigBuffer ReadWholeFileBuffer(const std::string& path) {
   std::size_t size = 0;
   UniqueFd fd = OpenPlainFile(path, &size);
   BigBuffer buffer(size);
+  PopulateBig(buffer.data(), size);
   ReadExactly(fd.get(), buffer.data(), size);
   buffer.set_size(size);
   return buffer;

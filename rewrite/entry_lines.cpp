@@ -32,8 +32,7 @@ EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_wi
   EntryEdits edits;
   std::size_t first_gt = kNone, second_gt = kNone;
   std::size_t date = kNone, folded_date = kNone;  // where "ADD_DATE" / "FOLDED ADD_DATE" begin
-  for (std::size_t at = FindAnyOf<'<', '>', '_'>(line, 0, size); at < size;
-       at = FindAnyOf<'<', '>', '_'>(line, at + 1, size)) {
+  ForEachOf<'<', '>', '_'>(line, size, [&](std::size_t at) {
     const std::size_t rest = size - at;
     if (line[at] == '<') {
       if (rest >= 4 && line[at + 3] == '>') {
@@ -55,7 +54,8 @@ EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_wi
       if (date == kNone) date = at - 3;
       if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) folded_date = at - 10;
     }
-  }
+    return true;
+  });
 
   // A folder heading's dates go without the target attribute; only without one is the line
   // taken for a link.

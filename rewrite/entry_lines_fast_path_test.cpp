@@ -57,11 +57,46 @@ std::string ReferenceRewrite(std::string line, bool open_in_new_window) {
 // Lines made of the needles in several cases, their near misses, the bytes the search is
 // anchored on, and Shift-JIS characters whose second byte is "_", "A" or "\".
 std::vector<std::string> MadeUpLines(std::size_t count, std::uint32_t seed) {
-  static const std::vector<std::string> kPieces = {
-      "<DL>", "<dl>", "<Dl>", "</DL>", "</dL>", "<DT>", "<dt>", "<dT>", "<D", "L>", "</", "DT",
-      "FOLDED ", "folded ", "FoLdEd ", "FOLDED", "FOLDED  ", "ADD_DATE", "add_date", "Add_Date",
-      "ADD_", "_DATE", "ADD-DATE", "=\"958021451\"", ">", ">", "<", "_", " ", "  ", "a", "H3",
-      "<A HREF=\"a.html\"", "\x83_", "\x83" "A", "\x83\\", "\x82\xA0", "LAST_VISIT=\"1\"", "\t"};
+  static const std::vector<std::string> kPieces = {"<DL>",
+                                                   "<dl>",
+                                                   "<Dl>",
+                                                   "</DL>",
+                                                   "</dL>",
+                                                   "<DT>",
+                                                   "<dt>",
+                                                   "<dT>",
+                                                   "<D",
+                                                   "L>",
+                                                   "</",
+                                                   "DT",
+                                                   "FOLDED ",
+                                                   "folded ",
+                                                   "FoLdEd ",
+                                                   "FOLDED",
+                                                   "FOLDED  ",
+                                                   "ADD_DATE",
+                                                   "add_date",
+                                                   "Add_Date",
+                                                   "ADD_",
+                                                   "_DATE",
+                                                   "ADD-DATE",
+                                                   "=\"958021451\"",
+                                                   ">",
+                                                   ">",
+                                                   "<",
+                                                   "_",
+                                                   " ",
+                                                   "  ",
+                                                   "a",
+                                                   "H3",
+                                                   "<A HREF=\"a.html\"",
+                                                   "\x83_",
+                                                   "\x83"
+                                                   "A",
+                                                   "\x83\\",
+                                                   "\x82\xA0",
+                                                   "LAST_VISIT=\"1\"",
+                                                   "\t"};
   std::mt19937 random(seed);
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < count; ++i) {
@@ -110,7 +145,7 @@ TEST(EntryLinesFastPathTest, TheDocumentPassEditsLinesWhereTheyStandAndSavesTheS
 TEST(EntryLinesFastPathTest, CaseInsensitiveFindMatchesTheFindOnLoweredCopies) {
   const std::vector<std::string> needles = {
       "<DL>", "</DL>", "<DT>", "FOLDED ADD_DATE", "ADD_DATE", "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-      "a", "A", "_", "\x83_", "dd", ">"};
+      "a",    "A",     "_",    "\x83_",           "dd",       ">"};
   for (const std::string& line : MadeUpLines(50000, 12)) {
     for (const std::string& needle : needles) {
       ASSERT_EQ(PosNoCase(needle, line), ReferencePosNoCase(needle, line))

@@ -164,15 +164,23 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   lines_.reserve(kHeadRoom + end / 32 + 1);
   lines_.resize(kHeadRoom);
   head_ = kHeadRoom;
-  // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text.
-  std::size_t pos = 0;
-  while (pos < end && data[pos] != '\0') {
-    const std::size_t start = pos;
-    pos = FindAnyOf<'\r', '\n', '\0'>(data, pos, end);
-    lines_.push_back(Line{data + start, pos - start, false});
-    if (pos < end && data[pos] == '\r') ++pos;
-    if (pos < end && data[pos] == '\n') ++pos;
-  }
+  // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text, and a NUL that
+  // begins a line leaves no line.
+  std::size_t start = 0;  // where the next line begins
+  bool ended = false;
+  ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
+    if (at < start) return true;  // the LF of a CR LF
+    if (data[at] == '\0') {
+      if (at > start) lines_.push_back(Line{data + start, at - start, false});
+      ended = true;
+      return false;
+    }
+    lines_.push_back(Line{data + start, at - start, false});
+    start = at + 1;
+    if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
+    return true;
+  });
+  if (!ended && start < end) lines_.push_back(Line{data + start, end - start, false});
 }
 
 void TStringList::SetText(std::string_view bytes) {

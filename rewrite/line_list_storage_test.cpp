@@ -29,7 +29,8 @@ void ExpectSame(const TStringList& document, const std::vector<std::string>& mod
 
 std::string RandomLine(std::mt19937& random) {
   static const char* const kLines[] = {"", "<DT><A HREF=\"a.html\" ADD_DATE=\"1\">t</A>",
-                                       "</DL><p>", "x", "a much longer line than most of the others"};
+                                       "</DL><p>", "x",
+                                       "a much longer line than most of the others"};
   return kLines[random() % 5];
 }
 
@@ -83,9 +84,9 @@ TEST(LineListStorageTest, RandomEditsAndSavesBehaveAsAListOfStrings) {
         case 2:
           if (count) {
             // The header rewrite deletes at the front: the common case, and the cheap one.
-            const auto i = random() % 2 ? 0
-                                        : static_cast<std::ptrdiff_t>(
-                                              random() % static_cast<unsigned>(count));
+            const auto i =
+                random() % 2 ? 0
+                             : static_cast<std::ptrdiff_t>(random() % static_cast<unsigned>(count));
             document.Delete(i);
             model.erase(model.begin() + i);
           }
@@ -145,6 +146,43 @@ TEST(LineListStorageTest, ChangingACopyOfALineLeavesTheSavedPageAlone) {
   line[1] = 'U';
   document.SaveToFile(dir.File("out.htm"));
   EXPECT_EQ(ReadBytes(dir.File("out.htm")), "<DL><p>\r\n<DT>x\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The splitting rules step by step, as the loader is meant to follow them.
+std::vector<std::string> ReferenceSplit(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && bytes[pos] != '\0') {
+    const std::size_t start = pos;
+    while (pos < bytes.size() && bytes[pos] != '\r' && bytes[pos] != '\n' && bytes[pos] != '\0') {
+      ++pos;
+    }
+    lines.emplace_back(bytes.substr(start, pos - start));
+    if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+    if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+  }
+  return lines;
+}
+
+TEST(LineListStorageTest, SplitsAnyMixOfBreaksAndNulsAsTheRulesDo) {
+  // Breaks and NULs land at every offset of the sixteen-byte blocks the splitter compares.
+  static const char kBytes[] = {'x', 'y', '\r', '\n', '\0', '\t', ' ', '\x83'};
+  std::mt19937 random(3);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const std::size_t size = random() % 70;
+    const unsigned rare = random() % 3;  // how often the special bytes come up
+    for (std::size_t i = 0; i < size; ++i) {
+      bytes += random() % (rare + 2) == 0 ? kBytes[2 + random() % 3] : kBytes[random() % 8];
+    }
+    TStringList document;
+    document.SetText(bytes);
+    ExpectSame(document, ReferenceSplit(bytes));
+  }
 }
 
 }  // namespace
