@@ -5,11 +5,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "bench/export_generator.h"
 #include "rewrite/entry_lines.h"
