@@ -3,11 +3,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/lowering.h"
 #include "rewrite/byte_scan.h"
+#include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
 
-// The rules, each acting on the first match of its needle, are worked out in one pass over the
-// line's bytes, as they stand before any rule has changed them. That gives the same positions
+// Where the system's lowering is plain ASCII, the rules, each acting on the first match of its
+// needle, are worked out in one pass over the line's bytes, as they stand before any rule has
+// changed them, and applied where the line stands. That gives the same positions
 // as running them one after the other: the tag rules write only letters inside the tag just
 // found, so they neither make nor break a match of another tag, of "ADD_DATE" or
 // "FOLDED ADD_DATE" (needles without "<" or ">"), or of a ">".
@@ -107,9 +110,40 @@ std::string WithCut(std::string_view line, const EntryEdits& edits) {
   return out;
 }
 
+// The rules one after the other, each with the case-insensitive find: for a system whose
+// lowering is not plain ASCII (on a double-byte code page it may leave a second byte that looks
+// like a capital letter alone), where matching ASCII case by case could find a needle that the
+// lowered copies do not hold.
+void CutDates(std::string& line, std::ptrdiff_t r) {
+  const std::ptrdiff_t g = Pos(">", line);
+  const auto length = static_cast<std::ptrdiff_t>(line.size());
+  std::ptrdiff_t e = length + 1;
+  if (g + 1 <= length) {
+    const std::size_t at = line.find('>', static_cast<std::size_t>(g));
+    if (at != std::string::npos) e = static_cast<std::ptrdiff_t>(at) + 1;
+  }
+  DeleteChars(line, r - 1, e - r + 1);
+}
+
+void RewriteByEachRule(std::string& line, bool open_in_new_window) {
+  if (std::ptrdiff_t p = PosNoCase("<DL>", line)) SetByte(line, p + 1, 'U');
+  if (std::ptrdiff_t p = PosNoCase("</DL>", line)) SetByte(line, p + 2, 'U');
+  if (std::ptrdiff_t p = PosNoCase("<DT>", line)) {
+    SetByte(line, p + 1, 'L');
+    SetByte(line, p + 2, 'I');
+  }
+  if (std::ptrdiff_t r = PosNoCase("FOLDED ADD_DATE", line)) {
+    CutDates(line, r);
+  } else if (std::ptrdiff_t r = PosNoCase("ADD_DATE", line)) {
+    CutDates(line, r);
+    if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
+  }
+}
+
 }  // namespace
 
 void RewriteEntryLine(std::string& line, bool open_in_new_window) {
+  if (!LoweringKeepsAscii()) return RewriteByEachRule(line, open_in_new_window);
   const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
   ApplyTagLetters(line.data(), edits);
   if (edits.new_size <= line.size()) {
@@ -122,6 +156,14 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window) {
 
 void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
   const std::ptrdiff_t count = document.Count();
+  if (!LoweringKeepsAscii()) {
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+      std::string line = document.Get(i);
+      RewriteByEachRule(line, open_in_new_window);
+      document.Put(i, line);
+    }
+    return;
+  }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const std::span<char> line = document.LineBytes(i);
     const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
