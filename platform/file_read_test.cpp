@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -33,6 +35,8 @@ const Loader kLoaders[] = {
        return std::string(buffer.data(), buffer.size());
      }},
 };
+
+void PrintTo(const Loader& loader, std::ostream* os) { *os << loader.name; }
 
 class FileReadTest : public ::testing::TestWithParam<Loader> {};
 
@@ -128,8 +132,8 @@ TEST(LineListLoadTest, AFailedLoadLeavesTheListAsItWas) {
   TempDir dir;
   TStringList document;
   document.SetText("kept\r\n");
-  for (const std::string& path : {std::string("/dev/zero"), dir.File("missing.htm"),
-                                  std::string("/proc/self/status")}) {
+  for (const std::string& path :
+       {std::string("/dev/zero"), dir.File("missing.htm"), std::string("/proc/self/status")}) {
     EXPECT_THROW(document.LoadFromFile(path), Exception) << path;
     ASSERT_EQ(document.Count(), 1);
     EXPECT_EQ(document.Get(0), "kept");
@@ -137,3 +141,29 @@ TEST(LineListLoadTest, AFailedLoadLeavesTheListAsItWas) {
 }
 
 }  // namespace
+
+#ifdef SLIMMK_PROGRAM
+namespace {
+
+// The terminal program in batch use on inputs that are not plain files: it has to end, with
+// the open error and exit status 1, without a page.
+TEST(FileReadProgramTest, TheProgramEndsWithAnOpenErrorOnAFifoOrADevice) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo.htm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& input : {fifo, std::string("/dev/zero")}) {
+    const std::string page = dir.File("page.htm");
+    // `timeout` turns a hang into status 124.
+    const std::string command = "timeout 20 '" + std::string(SLIMMK_PROGRAM) +
+                                "' --same-window -o '" + page + "' '" + input +
+                                "' </dev/null >/dev/null 2>'" + dir.File("err.txt") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << input;
+    EXPECT_NE(ReadBytes(dir.File("err.txt")).find(input), std::string::npos) << input;
+    EXPECT_FALSE(std::filesystem::exists(page)) << input;
+  }
+}
+
+}  // namespace
+#endif
