@@ -1,5 +1,7 @@
 #include "rewrite/entry_lines.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -35,30 +37,50 @@ EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_wi
   EntryEdits edits;
   std::size_t first_gt = kNone, second_gt = kNone;
   std::size_t date = kNone, folded_date = kNone;  // where "ADD_DATE" / "FOLDED ADD_DATE" begin
-  ForEachOf<'<', '>', '_'>(line, size, [&](std::size_t at) {
+  // Each kind of byte is handled on its own, in order; the kinds do not depend on each other.
+  auto on_tag = [&](std::size_t at) {
     const std::size_t rest = size - at;
-    if (line[at] == '<') {
-      if (rest >= 4 && line[at + 3] == '>') {
-        const char d = LowerAscii(line[at + 1]), l = LowerAscii(line[at + 2]);
-        if (d == 'd' && l == 'l' && edits.list == kNone) edits.list = at;
-        if (d == 'd' && l == 't' && edits.entry == kNone) edits.entry = at;
-      } else if (rest >= 5 && line[at + 1] == '/' && line[at + 4] == '>' &&
-                 edits.list_end == kNone && EqualsNoCase(line + at + 2, "dl", 2)) {
-        edits.list_end = at;
-      }
-    } else if (line[at] == '>') {
-      if (first_gt == kNone) {
-        first_gt = at;
-      } else if (second_gt == kNone) {
-        second_gt = at;
-      }
-    } else if (at >= 3 && rest >= 5 && folded_date == kNone &&
-               EqualsNoCase(line + at - 3, "add_date", 8)) {
+    if (rest >= 4 && line[at + 3] == '>') {
+      const char d = LowerAscii(line[at + 1]), l = LowerAscii(line[at + 2]);
+      if (d == 'd' && l == 'l' && edits.list == kNone) edits.list = at;
+      if (d == 'd' && l == 't' && edits.entry == kNone) edits.entry = at;
+    } else if (rest >= 5 && line[at + 1] == '/' && line[at + 4] == '>' && edits.list_end == kNone &&
+               EqualsNoCase(line + at + 2, "dl", 2)) {
+      edits.list_end = at;
+    }
+  };
+  auto on_close = [&](std::size_t at) {
+    if (first_gt == kNone) {
+      first_gt = at;
+    } else if (second_gt == kNone) {
+      second_gt = at;
+    }
+  };
+  auto on_underscore = [&](std::size_t at) {
+    if (at >= 3 && size - at >= 5 && EqualsNoCase(line + at - 3, "add_date", 8)) {
       if (date == kNone) date = at - 3;
       if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) folded_date = at - 10;
     }
-    return true;
-  });
+  };
+  std::size_t i = 0;
+  for (; i + Block16::kSize <= size; i += Block16::kSize) {
+    const Block16 block(line + i);
+    std::uint32_t tags = block.Matches<'<'>();
+    std::uint32_t closes = block.Matches<'>'>();
+    std::uint32_t underscores = block.Matches<'_'>();
+    for (; closes && second_gt == kNone; closes &= closes - 1) {
+      on_close(i + static_cast<std::size_t>(std::countr_zero(closes)));
+    }
+    for (; tags; tags &= tags - 1) on_tag(i + static_cast<std::size_t>(std::countr_zero(tags)));
+    for (; underscores && folded_date == kNone; underscores &= underscores - 1) {
+      on_underscore(i + static_cast<std::size_t>(std::countr_zero(underscores)));
+    }
+  }
+  for (; i < size; ++i) {
+    if (line[i] == '<') on_tag(i);
+    if (line[i] == '>') on_close(i);
+    if (line[i] == '_' && folded_date == kNone) on_underscore(i);
+  }
 
   // A folder heading's dates go without the target attribute; only without one is the line
   // taken for a link.

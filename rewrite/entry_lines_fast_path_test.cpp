@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rewrite/byte_scan.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
@@ -151,6 +152,30 @@ TEST(EntryLinesFastPathTest, CaseInsensitiveFindMatchesTheFindOnLoweredCopies) {
       ASSERT_EQ(PosNoCase(needle, line), ReferencePosNoCase(needle, line))
           << "needle: " << needle << "\nline: " << line;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EntryLinesFastPathTest, BlockMatchesGiveTheBitOfEveryMatchingByte) {
+  // Against a byte loop, for the instruction set in use and for the portable fallback.
+  std::mt19937 random(4);
+  static const char kBytes[] = {'<', '>', '_', 'a', '\r', '\n', '\0', '\x80', '\xFF', '\x3E'};
+  for (int round = 0; round < 20000; ++round) {
+    char bytes[16];
+    for (char& b : bytes) b = kBytes[random() % sizeof kBytes];
+    std::uint32_t want_tags = 0, want_breaks = 0;
+    for (int k = 0; k < 16; ++k) {
+      if (bytes[k] == '<' || bytes[k] == '>') want_tags |= 1u << k;
+      if (bytes[k] == '\r' || bytes[k] == '\n' || bytes[k] == '\0') want_breaks |= 1u << k;
+    }
+    const Block16 block(bytes);
+    ASSERT_EQ((block.Matches<'<', '>'>()), want_tags);
+    ASSERT_EQ((block.PortableMatches<'<', '>'>()), want_tags);
+    ASSERT_EQ((block.Matches<'\r', '\n', '\0'>()), want_breaks);
+    ASSERT_EQ((block.PortableMatches<'\r', '\n', '\0'>()), want_breaks);
   }
 }
 
