@@ -62,24 +62,35 @@ EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_wi
       if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) folded_date = at - 10;
     }
   };
-  std::size_t i = 0;
-  for (; i + Block16::kSize <= size; i += Block16::kSize) {
-    const Block16 block(line + i);
-    std::uint32_t tags = block.Matches<'<'>();
-    std::uint32_t closes = block.Matches<'>'>();
-    std::uint32_t underscores = block.Matches<'_'>();
+  // `keep` masks off lanes outside the line or already seen.
+  auto on_block = [&](const Block16& block, std::size_t base, std::uint32_t keep) {
+    std::uint32_t tags = block.Matches<'<'>() & keep;
+    std::uint32_t closes = block.Matches<'>'>() & keep;
+    std::uint32_t underscores = block.Matches<'_'>() & keep;
     for (; closes && second_gt == kNone; closes &= closes - 1) {
-      on_close(i + static_cast<std::size_t>(std::countr_zero(closes)));
+      on_close(base + static_cast<std::size_t>(std::countr_zero(closes)));
     }
-    for (; tags; tags &= tags - 1) on_tag(i + static_cast<std::size_t>(std::countr_zero(tags)));
+    for (; tags; tags &= tags - 1) {
+      on_tag(base + static_cast<std::size_t>(std::countr_zero(tags)));
+    }
     for (; underscores && folded_date == kNone; underscores &= underscores - 1) {
-      on_underscore(i + static_cast<std::size_t>(std::countr_zero(underscores)));
+      on_underscore(base + static_cast<std::size_t>(std::countr_zero(underscores)));
     }
-  }
-  for (; i < size; ++i) {
-    if (line[i] == '<') on_tag(i);
-    if (line[i] == '>') on_close(i);
-    if (line[i] == '_' && folded_date == kNone) on_underscore(i);
+  };
+  constexpr std::size_t kBlock = Block16::kSize;
+  constexpr std::uint32_t kAll = (1u << kBlock) - 1;
+  std::size_t i = 0;
+  for (; i + kBlock <= size; i += kBlock) on_block(Block16(line + i), i, kAll);
+  if (i < size) {
+    if (size >= kBlock) {
+      // The line's last sixteen bytes, less those already seen.
+      const std::size_t base = size - kBlock;
+      on_block(Block16(line + base), base, kAll & ~((1u << (i - base)) - 1));
+    } else {
+      char padded[kBlock] = {};
+      std::memcpy(padded, line, size);
+      on_block(Block16(padded), 0, (1u << size) - 1);
+    }
   }
 
   // A folder heading's dates go without the target attribute; only without one is the line

@@ -74,9 +74,7 @@ void TStringList::Clear() {
   spill_.clear();
 }
 
-void TStringList::CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
-  if (index < 0 || index >= limit) throw EStringListError(index);
-}
+void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
 
 std::string TStringList::Get(std::ptrdiff_t index) const {
   CheckIndex(index, Count());
@@ -140,18 +138,6 @@ std::ptrdiff_t TStringList::Add(std::string_view text) {
     throw;
   }
   return Count() - 1;
-}
-
-std::span<char> TStringList::LineBytes(std::ptrdiff_t index) {
-  CheckIndex(index, Count());
-  Line& line = At(index);
-  return {line.data, line.size};
-}
-
-void TStringList::ShortenLine(std::ptrdiff_t index, std::size_t size) {
-  CheckIndex(index, Count());
-  Line& line = At(index);
-  if (size < line.size) line.size = size;
 }
 
 void TStringList::SplitBuffer(BigBuffer buffer) {

@@ -43,8 +43,14 @@ class TStringList {
   // For a pass that rewrites lines where they stand, without copying them out and back: the
   // bytes of line i, writable, valid until the list next changes. ShortenLine keeps the first
   // `size` bytes of line i (no more than it holds).
-  std::span<char> LineBytes(std::ptrdiff_t index);
-  void ShortenLine(std::ptrdiff_t index, std::size_t size);
+  std::span<char> LineBytes(std::ptrdiff_t index) {
+    CheckIndex(index, Count());
+    return {At(index).data, At(index).size};
+  }
+  void ShortenLine(std::ptrdiff_t index, std::size_t size) {
+    CheckIndex(index, Count());
+    if (size < At(index).size) At(index).size = size;
+  }
 
  private:
   // A line's bytes stand in the loaded file's buffer, in a block of saved output, or, once
@@ -57,7 +63,10 @@ class TStringList {
   };
   using LineTable = std::vector<Line, BigAllocator<Line>>;
 
-  void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const;
+  void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
+    if (index < 0 || index >= limit) ThrowIndexError(index);
+  }
+  [[noreturn]] static void ThrowIndexError(std::ptrdiff_t index);
   Line& At(std::ptrdiff_t index) { return lines_[head_ + static_cast<std::size_t>(index)]; }
   const Line& At(std::ptrdiff_t index) const {
     return lines_[head_ + static_cast<std::size_t>(index)];
