@@ -145,9 +145,9 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   buffer_ = std::move(buffer);
   char* const data = buffer_.data();
   const std::size_t end = buffer_.size();
-  // Room for lines of 32 bytes on average; the table only grows on shorter ones, and untouched
+  // Room for lines of 64 bytes on average; the table only grows on shorter ones, and untouched
   // room costs nothing.
-  lines_.reserve(kHeadRoom + end / 32 + 1);
+  lines_.reserve(kHeadRoom + end / 64 + 1);
   lines_.resize(kHeadRoom);
   head_ = kHeadRoom;
   // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text, and a NUL that
