@@ -25,6 +25,9 @@ endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
 target_link_libraries(slimmk_tests PRIVATE slimcore GTest::gtest GTest::gtest_main)
+if(NOT WIN32)
+  target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
+endif()
 if(TARGET slimmk)
   add_dependencies(slimmk_tests slimmk)
   target_compile_definitions(slimmk_tests PRIVATE SLIMMK_PROGRAM="$<TARGET_FILE:slimmk>")
