@@ -16,7 +16,7 @@ TEST(ErrorBoxText, FullStopAfterCharactersAboveIt) {
       {"ends.", "ends."},
       {"dash-", "dash-"},
       {"slash/", "slash/."},
-      {"\x82\xF1", "\x82\xF1."},  // ん: a double-byte character sorts above "."
+      {"\x82\xF1", "\x82\xF1."},    // ん: a double-byte character sorts above "."
       {"x\x83\x2E", "x\x83\x2E."},  // a character whose second byte is "." is still above it
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.text) << c.message;

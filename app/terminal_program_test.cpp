@@ -43,7 +43,7 @@ int WaitStatus(pid_t pid) {
 
 // Runs the program with `input` on a pipe as its standard input.
 ProgramRun RunPiped(const std::vector<std::string>& args, const std::string& input,
-             const std::string& cwd = "") {
+                    const std::string& cwd = "") {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   std::vector<char*> argv = Argv(args);
@@ -89,7 +89,7 @@ ProgramRun RunPiped(const std::vector<std::string>& args, const std::string& inp
 // Runs the program on a pseudo-terminal, typing `typed` as the user would. Everything the
 // program shows (and the terminal echoes) comes back in `out`.
 ProgramRun RunOnTerminal(const std::vector<std::string>& args, const std::string& typed,
-                  const std::string& cwd = "") {
+                         const std::string& cwd = "") {
   int master = -1;
   std::vector<char*> argv = Argv(args);
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -165,7 +165,8 @@ void ExpectPage(const std::string& bytes, bool new_window) {
 }
 
 // What the user reads, in the terminal's UTF-8.
-const std::string kNewWindowShown = "アドレスをクリックしたときに新しいウィンドウで開くようにしますか？";
+const std::string kNewWindowShown =
+    "アドレスをクリックしたときに新しいウィンドウで開くようにしますか？";
 const std::string kSaveShown = "処理が完了しました。\n\n保存しますか？";
 const std::string kOverwriteShown = "は既に存在します。\n上書きしますか?";
 const std::string kRejectShown = "有効なエクスポートされたお気に入りファイルではありません。";
@@ -270,8 +271,8 @@ TEST(TerminalProgram, FileErrorsShowThePathAsGiven) {
   // A UTF-8 folder name that does not exist: shown byte for byte, not converted.
   ProgramRun run = RunPiped({input}, "y\ny\n新しい/page.htm\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Contains(run.err, "[Slimmark] ファイル " + dir.File("新しい/page.htm") +
-                                    " を作成できません.\n"))
+  EXPECT_TRUE(Contains(
+      run.err, "[Slimmark] ファイル " + dir.File("新しい/page.htm") + " を作成できません.\n"))
       << run.err;
   EXPECT_EQ(ReadBytes(input), kExport);
 

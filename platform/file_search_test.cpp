@@ -18,20 +18,14 @@ TEST(FirstMatchIsFile, PlainPathsAndPatterns) {
     std::string path;
     bool file;
   } cases[] = {
-      {dir.File("fav.htm"), true},
-      {dir.File("missing.htm"), false},
-      {dir.File("folder"), false},
-      {dir.File("link.htm"), true},
-      {dir.File("dangling.htm"), false},
-      {"", false},
-      {dir.File("fav*"), true},
-      {dir.File("f?v.htm"), true},
-      {dir.File("*.html"), false},
-      {dir.File("fold*"), false},          // first match is a directory
-      {dir.File("a[1].htm"), true},        // brackets are no wildcards
-      {dir.File("a[1]*"), true},
-      {dir.File("a?1?.htm"), true},
-      {dir.File("fo*/fav.htm"), false},    // wildcards only in the last part
+      {dir.File("fav.htm"), true},       {dir.File("missing.htm"), false},
+      {dir.File("folder"), false},       {dir.File("link.htm"), true},
+      {dir.File("dangling.htm"), false}, {"", false},
+      {dir.File("fav*"), true},          {dir.File("f?v.htm"), true},
+      {dir.File("*.html"), false},       {dir.File("fold*"), false},  // first match is a directory
+      {dir.File("a[1].htm"), true},                                   // brackets are no wildcards
+      {dir.File("a[1]*"), true},         {dir.File("a?1?.htm"), true},
+      {dir.File("fo*/fav.htm"), false},  // wildcards only in the last part
   };
   for (const auto& c : cases) EXPECT_EQ(FirstMatchIsFile(c.path), c.file) << c.path;
 }

@@ -32,11 +32,11 @@ TEST_F(CreditFooterTest, AppendsSevenLines) {
   AppendCreditFooter(document);
   std::vector<std::string> lines;
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i) lines.push_back(document.Get(i));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "kept", "", "<HR>", "<FONT SIZE=\"2\">",
-                       std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL +
-                           "\">Slimmark v0.5</A>",
-                       "<BR>", "Last Modified: 2000/01/02 03:04:05", "</FONT>"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"kept", "", "<HR>", "<FONT SIZE=\"2\">",
+                                      std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL +
+                                          "\">Slimmark v0.5</A>",
+                                      "<BR>", "Last Modified: 2000/01/02 03:04:05", "</FONT>"}));
 }
 
 TEST_F(CreditFooterTest, UsesTheSeparatorsInForceWhenBuilt) {

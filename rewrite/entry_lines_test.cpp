@@ -25,8 +25,7 @@ void ExpectRules(const RuleCase& c) {
 
 TEST(EntryLineRules, ExportLayout) {
   const RuleCase cases[] = {
-      {"<DT><H3 FOLDED ADD_DATE=\"958021451\">News</H3>", "<LI><H3>News</H3>",
-       "<LI><H3>News</H3>"},
+      {"<DT><H3 FOLDED ADD_DATE=\"958021451\">News</H3>", "<LI><H3>News</H3>", "<LI><H3>News</H3>"},
       {"<DT><A HREF=\"a.html\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
        "LAST_MODIFIED=\"958021451\">Title</A>",
        "<LI><A HREF=\"a.html\">Title</A>", "<LI><A HREF=\"a.html\" TARGET=\"Slimmk\">Title</A>"},
@@ -81,7 +80,8 @@ TEST(EntryLineRules, DateCutBoundaries) {
       {"<A HREF=\"a.html\" ADD_DATE=\"1\">", "<A HREF=\"a.html\"",
        "<A HREF=\"a.html\" TARGET=\"Slimmk\""},
       // A ">" between the first ">" and the attribute: nothing is cut.
-      {"<DT><A HREF=\"a>b.html\" ADD_DATE=\"1\">T</A>", "<LI><A HREF=\"a>b.html\" ADD_DATE=\"1\">T</A>",
+      {"<DT><A HREF=\"a>b.html\" ADD_DATE=\"1\">T</A>",
+       "<LI><A HREF=\"a>b.html\" ADD_DATE=\"1\">T</A>",
        "<LI><A HREF=\"a>b.html\" TARGET=\"Slimmk\" ADD_DATE=\"1\">T</A>"},
       // The needle outside any tag still counts.
       {"<DT><A HREF=\"a.html\">ADD_DATE</A>", "<LI><A HREF=\"a.html\">ADD_DATE</A>",
@@ -132,7 +132,7 @@ TEST(EntryLineRules, ShiftJisTitlesSurvive) {
        "<LI><A HREF=\"http://x/" + table + "\">" + table + news + "</A>",
        "<LI><A HREF=\"http://x/" + table + "\" TARGET=\"Slimmk\">" + table + news + "</A>"},
       // The second byte of 0x82 0x44 is "D": "<" 0x82 "DL>" is no "<DL>".
-      {"<\x82" "DL>", "<\x82" "DL>", "<\x82" "DL>"},
+      {"<\x82\x44L>", "<\x82\x44L>", "<\x82\x44L>"},
   };
   for (const RuleCase& c : cases) ExpectRules(c);
 }

@@ -37,8 +37,7 @@ TEST(HeaderRewrite, ReplacesTheExportHead) {
 TEST(HeaderRewrite, SixLinesGiveTheFiveHeadLinesOnly) {
   TStringList document = Numbered(6);
   RewriteHeader(document);
-  EXPECT_EQ(Lines(document),
-            (std::vector<std::string>{kCredit, kHomePage, "", kTitle, kHeading}));
+  EXPECT_EQ(Lines(document), (std::vector<std::string>{kCredit, kHomePage, "", kTitle, kHeading}));
 }
 
 TEST(HeaderRewrite, TooShortRaisesIndexError) {

@@ -17,7 +17,7 @@ TEST(Find, PlainAndCaseInsensitive) {
       {"<DL>", "<dl><p>", 0, 1},
       {"<DL>", "  <Dl><p>", 0, 3},
       {"ADD_DATE", "x add_date=1 ADD_DATE=2", 14, 3},  // leftmost occurrence
-      {"", "abc", 0, 0},                                // empty needle: not found, not 1
+      {"", "abc", 0, 0},                               // empty needle: not found, not 1
       {"a", "", 0, 0},
       {"", "", 0, 0},
       {"abcd", "abc", 0, 0},  // longer than the line
@@ -63,16 +63,10 @@ struct DeleteCase {
 
 TEST(DeleteChars, RemovesClampsAndIgnores) {
   const DeleteCase cases[] = {
-      {"abcdef", 2, 3, "aef"},
-      {"abcdef", 1, 1, "bcdef"},
-      {"abcdef", 6, 1, "abcde"},
+      {"abcdef", 2, 3, "aef"},    {"abcdef", 1, 1, "bcdef"},   {"abcdef", 6, 1, "abcde"},
       {"abcdef", 4, 100, "abc"},  // past the end: keeps exactly start - 1 bytes
-      {"abcdef", 0, 2, "abcdef"},
-      {"abcdef", -3, 2, "abcdef"},
-      {"abcdef", 7, 1, "abcdef"},
-      {"abcdef", 2, 0, "abcdef"},
-      {"abcdef", 2, -1, "abcdef"},
-      {"", 1, 1, ""},
+      {"abcdef", 0, 2, "abcdef"}, {"abcdef", -3, 2, "abcdef"}, {"abcdef", 7, 1, "abcdef"},
+      {"abcdef", 2, 0, "abcdef"}, {"abcdef", 2, -1, "abcdef"}, {"", 1, 1, ""},
   };
   for (const DeleteCase& c : cases) {
     std::string line = c.line;
@@ -89,15 +83,9 @@ struct InsertCase {
 
 TEST(InsertChars, InsertsAndClamps) {
   const InsertCase cases[] = {
-      {"XY", "abc", 1, "XYabc"},
-      {"XY", "abc", 2, "aXYbc"},
-      {"XY", "abc", 4, "abcXY"},
-      {"XY", "abc", 0, "XYabc"},
-      {"XY", "abc", -5, "XYabc"},
-      {"XY", "abc", 99, "abcXY"},
-      {"", "abc", 2, "abc"},
-      {"XY", "", 1, "XY"},
-      {"XY", "", 7, "XY"},
+      {"XY", "abc", 1, "XYabc"}, {"XY", "abc", 2, "aXYbc"},  {"XY", "abc", 4, "abcXY"},
+      {"XY", "abc", 0, "XYabc"}, {"XY", "abc", -5, "XYabc"}, {"XY", "abc", 99, "abcXY"},
+      {"", "abc", 2, "abc"},     {"XY", "", 1, "XY"},        {"XY", "", 7, "XY"},
   };
   for (const InsertCase& c : cases) {
     std::string line = c.line;

@@ -48,20 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SplitCase{"CrLfAfterEveryLine", "X\r\nY\r\n", V{"X", "Y"}},
         SplitCase{"NoBreakAfterLastLine", "X\r\nY", V{"X", "Y"}},
-        SplitCase{"LoneLf", "X\nY", V{"X", "Y"}},
-        SplitCase{"LoneCr", "X\rY", V{"X", "Y"}},
+        SplitCase{"LoneLf", "X\nY", V{"X", "Y"}}, SplitCase{"LoneCr", "X\rY", V{"X", "Y"}},
         SplitCase{"LfCrIsTwoBreaks", "X\n\rY", V{"X", "", "Y"}},
         SplitCase{"CrCrLf", "X\r\r\nY", V{"X", "", "Y"}},
-        SplitCase{"TwoCrLfAtEnd", "X\r\n\r\n", V{"X", ""}},
-        SplitCase{"OnlyCrLf", "\r\n", V{""}},
-        SplitCase{"Empty", "", V{}},
-        SplitCase{"NulEndsText", "X\r\nY\0Z\r\n"s, V{"X", "Y"}},
-        SplitCase{"NulFirst", "\0X"s, V{}},
-        SplitCase{"NulAfterBreak", "X\r\n\0Y"s, V{"X"}},
+        SplitCase{"TwoCrLfAtEnd", "X\r\n\r\n", V{"X", ""}}, SplitCase{"OnlyCrLf", "\r\n", V{""}},
+        SplitCase{"Empty", "", V{}}, SplitCase{"NulEndsText", "X\r\nY\0Z\r\n"s, V{"X", "Y"}},
+        SplitCase{"NulFirst", "\0X"s, V{}}, SplitCase{"NulAfterBreak", "X\r\n\0Y"s, V{"X"}},
         SplitCase{"BlanksAndTabsKept", " a \t\r\n\tb\t", V{" a \t", "\tb\t"}},
         SplitCase{"ByteOrderMarkStaysInLineZero", "\xEF\xBB\xBFX\r\n", V{"\xEF\xBB\xBFX"}},
-        SplitCase{"ShiftJisBytesUntouched", "\x82\xA8\x8B" "C\r\n\x95\x5C\n",
-                  V{"\x82\xA8\x8B" "C", "\x95\x5C"}}),
+        SplitCase{"ShiftJisBytesUntouched", "\x82\xA8\x8B\x43\r\n\x95\x5C\n",
+                  V{"\x82\xA8\x8B\x43", "\x95\x5C"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
 
 TEST(LineListSave, WritesCrLfAfterEveryLine) {
@@ -70,10 +66,7 @@ TEST(LineListSave, WritesCrLfAfterEveryLine) {
     V lines;
     std::string file;
   } cases[] = {
-      {V{"X", "Y"}, "X\r\nY\r\n"},
-      {V{"X", "", "Y"}, "X\r\n\r\nY\r\n"},
-      {V{""}, "\r\n"},
-      {V{}, ""},
+      {V{"X", "Y"}, "X\r\nY\r\n"}, {V{"X", "", "Y"}, "X\r\n\r\nY\r\n"}, {V{""}, "\r\n"}, {V{}, ""},
       {V{" a \t"}, " a \t\r\n"},
   };
   for (const auto& c : cases) {
