@@ -32,6 +32,7 @@ struct ElfLayout {
 constexpr ElfLayout kElf32 = {52, 4, 0x20, 0x2E, 0x30, 0x32, 40, 16, 20, 24};
 constexpr ElfLayout kElf64 = {64, 8, 0x28, 0x3A, 0x3C, 0x3E, 64, 24, 32, 40};
 
+constexpr unsigned char kElfMagic[] = {0x7F, 'E', 'L', 'F'};
 constexpr std::size_t kSectionNameAt = 0;
 constexpr std::size_t kSectionTypeAt = 4;
 constexpr std::uint32_t kSectionNoBits = 8;       // SHT_NOBITS: takes no room in the file
@@ -154,11 +155,7 @@ std::uint32_t LittleEndianWord(const unsigned char* at) {
 bool ReadFromElf(const ElfFile& file, std::uint32_t* version_ms) {
   unsigned char header[64];
   if (!file.Read(0, header, 16)) return false;
-  if (std::memcmp(header,
-                  "\x7F"
-                  "ELF",
-                  4) != 0)
-    return false;
+  if (std::memcmp(header, kElfMagic, sizeof kElfMagic) != 0) return false;
   const ElfLayout* layout = header[4] == 1 ? &kElf32 : header[4] == 2 ? &kElf64 : nullptr;
   if (layout == nullptr || (header[5] != 1 && header[5] != 2)) return false;
   if (!file.Read(0, header, layout->header_size)) return false;

@@ -44,7 +44,7 @@ constexpr FixedFileInfo Encode() {
 
 // `used` keeps the compiler and `retain` the linker's --gc-sections from dropping a record that
 // no code refers to.
-__attribute__((section(SLIMMK_VERSION_RECORD_SECTION), used,
-               retain)) constexpr FixedFileInfo kVersionRecord = Encode();
+constexpr FixedFileInfo kVersionRecord
+    __attribute__((section(SLIMMK_VERSION_RECORD_SECTION), used, retain)) = Encode();
 
 }  // namespace
