@@ -20,6 +20,9 @@ if(NOT WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     app/terminal_program_test.cpp
     platform/file_search_test.cpp
+    platform/locale_separators_test.cpp
+    platform/time_format_separators_test.cpp
+    platform/version_info_test.cpp
   )
 endif()
 
@@ -27,6 +30,10 @@ add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
 target_link_libraries(slimmk_tests PRIVATE slimcore GTest::gtest GTest::gtest_main)
 if(NOT WIN32)
   target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
+endif()
+if(TARGET slimmk_version_record)
+  # The test binary carries the record too: the tests read it from their own file.
+  target_link_libraries(slimmk_tests PRIVATE slimmk_version_record)
 endif()
 if(TARGET slimmk)
   add_dependencies(slimmk_tests slimmk)

@@ -7,8 +7,9 @@ LocalTime ReadLocalClock() {
   timeval tv;
   gettimeofday(&tv, nullptr);
   time_t seconds = tv.tv_sec;
-  tm local;
-  localtime_r(&seconds, &local);
+  tm local{};
+  // Fails only for a clock beyond the years that tm can hold; the reading is then the zero time.
+  if (localtime_r(&seconds, &local) == nullptr) return LocalTime{};
   return LocalTime{local.tm_year + 1900,
                    local.tm_mon + 1,
                    local.tm_mday,
