@@ -302,3 +302,37 @@ TEST(TerminalProgram, WorksOnAPseudoTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string MaskTimestamp(std::string page) {
+  return std::regex_replace(page, std::regex("Last Modified: [^\r]*\r"),
+                            "Last Modified: yyyy/mm/dd hh:nn:ss\r");
+}
+
+// The pages kept beside the sample are written with the default home-page address.
+std::string WithHomePage(std::string page) {
+  const std::string kDefault = "https://slimmark.example.org/";
+  const std::string url = SLIMMK_HOME_PAGE_URL;
+  for (std::size_t at = 0; (at = page.find(kDefault, at)) != std::string::npos; at += url.size()) {
+    page.replace(at, kDefault.size(), url);
+  }
+  return page;
+}
+
+TEST(TerminalProgram, SampleExportGivesTheKeptPages) {
+  struct {
+    std::string answer, expected;
+  } cases[] = {{"y", "favorites.new-window.htm"}, {"n", "favorites.same-window.htm"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string input =
+        dir.Write("favorites.htm", ReadBytes(SLIMMK_SOURCE_DIR "/samples/favorites.htm"));
+    ProgramRun run = RunPiped({input}, c.answer + "\ny\n\ny\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(MaskTimestamp(ReadBytes(input)),
+              WithHomePage(ReadBytes(SLIMMK_SOURCE_DIR "/testing/data/" + c.expected)));
+  }
+}
+
+}  // namespace
