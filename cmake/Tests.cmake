@@ -42,4 +42,5 @@ endif()
 target_compile_definitions(slimmk_tests PRIVATE
   SLIMMK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   SLIMMK_HOME_PAGE_URL="${SLIMMK_HOME_PAGE_URL}")
-gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60)
+# A test that hangs fails after two minutes instead of holding up the run.
+gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
