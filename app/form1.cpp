@@ -54,35 +54,40 @@ void TForm1::FormShow(const std::string& first_argument) {
   if (OnClose) OnClose();
 }
 
-void TForm1::ReduceFile(const std::string& path_argument) {
+ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
   std::string path = path_argument;
   if (path.empty()) {
-    if (!ui_.Execute(OpenDialog1)) return;
+    if (!ui_.Execute(OpenDialog1)) return ReduceOutcome::kOpenCancelled;
     path = OpenDialog1.FileName;
   }
-  if (!FirstMatchIsFile(path)) return;
+  if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
 
   TStringList document;
   document.LoadFromFile(path);
   if (!IsExportedFavorites(document)) {
     ui_.MessageBox(
         {BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError, BoxButtons::kOk});
-    return;
+    return ReduceOutcome::kRejected;
   }
 
   RewriteHeader(document);
   const bool open_in_new_window =
       ui_.MessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption, BoxIcon::kQuestion,
-                      BoxButtons::kYesNo}) == BoxResult::kYes;
+                      BoxButtons::kYesNo, BoxQuestion::kNewWindow}) == BoxResult::kYes;
   RewriteEntryLines(document, open_in_new_window);
   AppendCreditFooter(document);
 
   if (ui_.MessageBox({BoxOwner::kApplication, kSaveText, kQuestionCaption, BoxIcon::kQuestion,
-                      BoxButtons::kYesNo}) != BoxResult::kYes) {
-    return;
+                      BoxButtons::kYesNo, BoxQuestion::kSave}) != BoxResult::kYes) {
+    return ReduceOutcome::kSaveDeclined;
   }
   SaveDialog1.InitialDir = DirectoryPart(path, NativePathSyntax());
   SaveDialog1.FileName = path;
-  if (!ui_.Execute(SaveDialog1)) return;
-  document.SaveToFile(SaveDialog1.FileName);
+  if (!ui_.Execute(SaveDialog1)) return ReduceOutcome::kSaveCancelled;
+  if (OnSavePage) {
+    OnSavePage(document, SaveDialog1.FileName);
+  } else {
+    document.SaveToFile(SaveDialog1.FileName);
+  }
+  return ReduceOutcome::kSaved;
 }

@@ -18,8 +18,12 @@ set(SLIMMK_TEST_SOURCES
 )
 if(NOT WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
+    app/batch_program_test.cpp
+    app/batch_ui_test.cpp
+    app/command_options_test.cpp
     app/terminal_program_test.cpp
     platform/file_search_test.cpp
+    platform/file_write_test.cpp
     platform/locale_separators_test.cpp
     platform/time_format_separators_test.cpp
     platform/version_info_test.cpp
