@@ -153,7 +153,7 @@ TEST_F(ReduceFileTest, SavedOverTheInputAfterBothYes) {
   user_.new_window_answer = BoxResult::kYes;
   user_.save_answer = BoxResult::kYes;
   user_.save_choice = "";  // accepts the proposal: the input itself
-  form_.ReduceFile(input);
+  EXPECT_EQ(form_.ReduceFile(input), ReduceOutcome::kSaved);
 
   EXPECT_EQ(user_.events, (std::vector<std::string>{"new-window?", "save?", "save"}));
   EXPECT_EQ(ReadBytes(input), ExpectedPage(true));
@@ -213,10 +213,19 @@ TEST_F(ReduceFileTest, NothingWrittenWithoutConsent) {
     BoxResult save_answer;
     std::optional<std::string> save_choice;
     std::vector<std::string> events;
+    ReduceOutcome outcome;
   } cases[] = {
-      {"no to save", BoxResult::kNo, "", {"new-window?", "save?"}},
-      {"save question closed", BoxResult::kClosed, "", {"new-window?", "save?"}},
-      {"save dialog cancelled", BoxResult::kYes, std::nullopt, {"new-window?", "save?", "save"}},
+      {"no to save", BoxResult::kNo, "", {"new-window?", "save?"}, ReduceOutcome::kSaveDeclined},
+      {"save question closed",
+       BoxResult::kClosed,
+       "",
+       {"new-window?", "save?"},
+       ReduceOutcome::kSaveDeclined},
+      {"save dialog cancelled",
+       BoxResult::kYes,
+       std::nullopt,
+       {"new-window?", "save?", "save"},
+       ReduceOutcome::kSaveCancelled},
   };
   for (const Case& c : cases) {
     std::string input = dir_.Write("favorites.htm", kExport);
@@ -224,7 +233,7 @@ TEST_F(ReduceFileTest, NothingWrittenWithoutConsent) {
     user.save_answer = c.save_answer;
     user.save_choice = c.save_choice;
     TForm1 form(user);
-    form.ReduceFile(input);
+    EXPECT_EQ(form.ReduceFile(input), c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
     EXPECT_EQ(ReadBytes(input), kExport) << c.name;
   }
@@ -256,19 +265,32 @@ TEST_F(ReduceFileTest, QuietEndsBeforeLoading) {
     std::string path;
     std::optional<std::string> open_choice;
     std::vector<std::string> events;
+    ReduceOutcome outcome;
   } cases[] = {
-      {"open dialog cancelled", "", std::nullopt, {"open"}},
-      {"no such file", dir_.File("missing.htm"), std::nullopt, {}},
-      {"typed name of a missing file", "", dir_.File("missing.htm"), {"open"}},
-      {"a directory", dir_.File("folder.htm"), std::nullopt, {}},
-      {"a pattern whose first match is a directory", dir_.File("fold*"), std::nullopt, {}},
-      {"a pattern without match", dir_.File("zz*.htm"), std::nullopt, {}},
+      {"open dialog cancelled", "", std::nullopt, {"open"}, ReduceOutcome::kOpenCancelled},
+      {"no such file", dir_.File("missing.htm"), std::nullopt, {}, ReduceOutcome::kNoSuchFile},
+      {"typed name of a missing file",
+       "",
+       dir_.File("missing.htm"),
+       {"open"},
+       ReduceOutcome::kNoSuchFile},
+      {"a directory", dir_.File("folder.htm"), std::nullopt, {}, ReduceOutcome::kNoSuchFile},
+      {"a pattern whose first match is a directory",
+       dir_.File("fold*"),
+       std::nullopt,
+       {},
+       ReduceOutcome::kNoSuchFile},
+      {"a pattern without match",
+       dir_.File("zz*.htm"),
+       std::nullopt,
+       {},
+       ReduceOutcome::kNoSuchFile},
   };
   for (const Case& c : cases) {
     ScriptedUser user;
     user.open_choice = c.open_choice;
     TForm1 form(user);
-    EXPECT_NO_THROW(form.ReduceFile(c.path)) << c.name;
+    EXPECT_EQ(form.ReduceFile(c.path), c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
   }
   EXPECT_EQ(ReadBytes(dir_.File("favorites.htm")), kExport);
@@ -302,7 +324,9 @@ TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
     std::string input = dir_.Write("in.htm", c.first_lines + Crlf({"a", "b", "c", "d", "e", "f"}));
     ScriptedUser user;
     TForm1 form(user);
-    form.ReduceFile(input);
+    EXPECT_EQ(form.ReduceFile(input),
+              c.accepted ? ReduceOutcome::kSaveDeclined : ReduceOutcome::kRejected)
+        << c.name;
     if (c.accepted) {
       EXPECT_EQ(user.events, (std::vector<std::string>{"new-window?", "save?"})) << c.name;
     } else {
