@@ -2,6 +2,7 @@
 // any) on its standard input, and its exit status, output and messages checked.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,8 +26,9 @@ const std::string kSample = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites
 const std::string kNotFavorites = std::string(SLIMMK_SOURCE_DIR) + "/README.md";
 
 // Starts the program with standard input, output and error on files in `dir`.
-pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments,
-            const std::string& input) {
+// A file-size limit of `file_size_limit` bytes, when given, stages a full disk.
+pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments, const std::string& input,
+            long file_size_limit = -1) {
   const std::string in = dir.Write(".stdin", input);
   const std::string out = dir.File(".stdout");
   const std::string err = dir.File(".stderr");
@@ -38,6 +40,11 @@ pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments,
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    if (file_size_limit >= 0) {
+      struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                             static_cast<rlim_t>(file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(SLIMMK_PROGRAM));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -55,8 +62,8 @@ struct Outcome {
 };
 
 Outcome RunProgram(const TempDir& dir, const std::vector<std::string>& arguments,
-                   const std::string& input = "") {
-  pid_t pid = Start(dir, arguments, input);
+                   const std::string& input = "", long file_size_limit = -1) {
+  pid_t pid = Start(dir, arguments, input, file_size_limit);
   int status = 0;
   waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(dir.File(".stdout")),
@@ -186,6 +193,44 @@ TEST_F(BatchProgramTest, EveryEndWithoutAPageFailsWithOneLine) {
     }
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"folder"});
   }
+}
+
+// Saving faults staged for real: the old file stays byte for byte, no temporary file is left, and
+// the error box tells what failed.
+TEST_F(BatchProgramTest, AFailedSaveLeavesTheOldFile) {
+  const std::string old_page(2000, 'o');
+  const std::string target = dir_.Write("favorites.htm", old_page);
+  const std::string read_only = dir_.Write("read-only.htm", old_page);
+  chmod(read_only.c_str(), 0444);
+  const struct {
+    std::string target;
+    long file_size_limit;
+    std::string message_part;
+  } cases[] = {
+      // A full disk part way through the page (of some 900 bytes); the limits leave room
+      // for the error message on the error stream, itself a file here.
+      {target, 600, "[Slimmark] "},
+      {target, 150, "[Slimmark] "},
+      {read_only, -1, read_only},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target + " " + std::to_string(c.file_size_limit));
+    Outcome run =
+        RunProgram(dir_, {"--new-window", "-o", c.target, kSample}, "", c.file_size_limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message_part), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(c.target), old_page);
+    EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"favorites.htm", "read-only.htm"}));
+  }
+}
+
+TEST_F(BatchProgramTest, SavingThroughALinkKeepsTheLink) {
+  const std::string real = dir_.Write("favorites.htm", "old");
+  fs::create_symlink("favorites.htm", dir_.path() / "link.htm");
+  Outcome run = RunProgram(dir_, {"--same-window", "-o", dir_.File("link.htm"), kSample});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.htm"));
+  EXPECT_EQ(ReadBytes(real).rfind("<!-- Reduced by Slimmark v", 0), 0u);
 }
 
 TEST_F(BatchProgramTest, HelpAndVersionGoToStandardOutput) {

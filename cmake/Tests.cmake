@@ -27,11 +27,21 @@ if(NOT WIN32)
     platform/file_read_test.cpp
     platform/file_search_test.cpp
     platform/file_write_test.cpp
+    platform/locale_separators_test.cpp
+    platform/time_format_separators_test.cpp
+    platform/version_info_test.cpp
   )
 endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
 target_link_libraries(slimmk_tests PRIVATE slimcore GTest::gtest GTest::gtest_main)
+if(NOT WIN32)
+  target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
+endif()
+if(TARGET slimmk_version_record)
+  # The test binary carries the record too: the tests read it from their own file.
+  target_link_libraries(slimmk_tests PRIVATE slimmk_version_record)
+endif()
 if(TARGET slimmk)
   add_dependencies(slimmk_tests slimmk)
   target_compile_definitions(slimmk_tests PRIVATE SLIMMK_PROGRAM="$<TARGET_FILE:slimmk>")
@@ -39,4 +49,5 @@ endif()
 target_compile_definitions(slimmk_tests PRIVATE
   SLIMMK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
   SLIMMK_HOME_PAGE_URL="${SLIMMK_HOME_PAGE_URL}")
-gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60)
+# A test that hangs fails after two minutes instead of holding up the run.
+gtest_discover_tests(slimmk_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

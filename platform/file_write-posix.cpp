@@ -102,7 +102,6 @@ class TempFile {
 
   bool created() const { return fd_.get() >= 0; }
   int fd() const { return fd_.get(); }
-  const std::string& path() const { return path_; }
 
   // Closes the descriptor, reporting a failed close (the last chance to hear of a lost write).
   bool Close() { return close(fd_.release()) == 0; }
