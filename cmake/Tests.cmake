@@ -11,7 +11,6 @@ set(SLIMMK_TEST_SOURCES
   rewrite/line_list_test.cpp
   rewrite/line_list_storage_test.cpp
   rewrite/entry_lines_test.cpp
-  rewrite/entry_lines_fast_path_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/credit_footer_test.cpp
   stamps/timestamp_test.cpp
@@ -25,6 +24,7 @@ if(NOT WIN32)
     app/command_options_test.cpp
     app/terminal_program_test.cpp
     platform/file_read_test.cpp
+    rewrite/entry_lines_fast_path_test.cpp
     platform/file_search_test.cpp
     platform/file_write_test.cpp
     platform/locale_separators_test.cpp

@@ -1,6 +1,7 @@
-// The entry-line rules and the case-insensitive find work on the line's bytes in one pass,
-// without lowered copies. Here they are held against the rules carried out one after the
-// other with lowered copies, on many lines made of the pieces that matter.
+// Where the lowering is plain ASCII (here, on POSIX), the entry-line rules and the
+// case-insensitive find work on the line's bytes in one pass, without lowered copies. Here they
+// are held against the rules carried out one after the other with lowered copies, on many lines
+// made of the pieces that matter.
 #include <gtest/gtest.h>
 
 #include <random>
