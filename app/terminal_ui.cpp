@@ -134,7 +134,11 @@ bool TerminalUi::Execute(TSaveDialog& dialog) {
 }
 
 BoxResult TerminalUi::MessageBox(const MessageBoxRequest& request) {
-  Print("[" + request.caption.value_or(kErrorCaption) + "] " + request.text);
+  std::string shown = "[";
+  shown += request.caption.value_or(kErrorCaption);
+  shown += "] ";
+  shown += request.text;
+  Print(shown);
   if (request.buttons == BoxButtons::kOk) {
     PrintRaw("\n");
     return BoxResult::kOk;
