@@ -9,7 +9,7 @@
 
 #include "platform/exceptions.h"
 #include "rewrite/line_list.h"
-#include "stamps/timestamp.h"
+#include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -82,12 +82,6 @@ class ScriptedUser : public UserInterface {
   }
 };
 
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
-}
-
 const std::string kExport = Crlf({
     "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
     "<!-- This is an automatically generated file.",
@@ -128,24 +122,12 @@ std::string ExpectedPage(bool new_window) {
   });
 }
 
-LocalTime FixedClock() { return LocalTime{2000, 1, 2, 3, 4, 5, 999}; }
-
 class ReduceFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_separators_ = TimestampSeparators();
-    SetClockReader(&FixedClock);
-    SetTimestampSeparators(DateTimeSeparators{'/', ':'});
-  }
-  void TearDown() override {
-    SetClockReader(nullptr);
-    SetTimestampSeparators(saved_separators_);
-  }
-
+  FixedClockScope clock_;
   TempDir dir_;
   ScriptedUser user_;
   TForm1 form_{user_};
-  DateTimeSeparators saved_separators_;
 };
 
 TEST_F(ReduceFileTest, SavedOverTheInputAfterBothYes) {

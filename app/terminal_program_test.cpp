@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -106,12 +107,6 @@ ProgramRun RunOnTerminal(const std::vector<std::string>& args, const std::string
   close(master);
   run.status = WaitStatus(pid);
   return run;
-}
-
-std::string Crlf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& line : lines) out += line + "\r\n";
-  return out;
 }
 
 const std::string kExport = Crlf({

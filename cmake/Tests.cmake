@@ -15,6 +15,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/credit_footer_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
+  testing/fixtures.cpp
   testing/temp_dir.cpp
 )
 if(NOT WIN32)

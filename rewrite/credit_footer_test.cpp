@@ -7,23 +7,13 @@
 
 #include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
+#include "testing/fixtures.h"
 
 namespace {
 
-LocalTime FixedClock() { return LocalTime{2000, 1, 2, 3, 4, 5, 999}; }
-
 class CreditFooterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = TimestampSeparators();
-    SetClockReader(&FixedClock);
-    SetTimestampSeparators(DateTimeSeparators{'/', ':'});
-  }
-  void TearDown() override {
-    SetClockReader(nullptr);
-    SetTimestampSeparators(saved_);
-  }
-  DateTimeSeparators saved_;
+  FixedClockScope clock_;
 };
 
 TEST_F(CreditFooterTest, AppendsSevenLines) {
