@@ -14,17 +14,17 @@ namespace {
 
 // 有効なエクスポートされたお気に入りファイルではありません。
 const char kNotExportedText[] =
-    "\x97L\x8C\xF8\x82\xC8\x83G\x83N\x83X\x83|\x81[\x83g\x82\xB3\x82\xEA\x82\xBD\x82\xA8\x8B" "C"
-    "\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83" "C\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
-    "\x82\xB9\x82\xF1\x81" "B";
+    "\x97L\x8C\xF8\x82\xC8\x83G\x83N\x83X\x83|\x81[\x83g\x82\xB3\x82\xEA\x82\xBD\x82\xA8\x8B\x43"
+    "\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83\x43\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1\x81\x42";
 // アドレスをクリックしたときに新しいウィンドウで開くようにしますか？
 const char kNewWindowText[] =
-    "\x83" "A\x83h\x83\x8C\x83X\x82\xF0\x83N\x83\x8A\x83" "b\x83N\x82\xB5\x82\xBD\x82\xC6\x82\xAB"
-    "\x82\xC9\x90V\x82\xB5\x82\xA2\x83" "E\x83" "B\x83\x93\x83h\x83" "E\x82\xC5\x8AJ\x82\xAD\x82"
+    "\x83\x41\x83h\x83\x8C\x83X\x82\xF0\x83N\x83\x8A\x83\x62\x83N\x82\xB5\x82\xBD\x82\xC6\x82\xAB"
+    "\x82\xC9\x90V\x82\xB5\x82\xA2\x83\x45\x83\x42\x83\x93\x83h\x83\x45\x82\xC5\x8AJ\x82\xAD\x82"
     "\xE6\x82\xA4\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
 // 処理が完了しました。 CR LF CR LF 保存しますか？
 const char kSaveText[] =
-    "\x8F\x88\x97\x9D\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\r\n\r\n"
+    "\x8F\x88\x97\x9D\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\r\n\r\n"
     "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
 // 質問
 const char kQuestionCaption[] = "\x8E\xBF\x96\xE2";
@@ -54,35 +54,40 @@ void TForm1::FormShow(const std::string& first_argument) {
   if (OnClose) OnClose();
 }
 
-void TForm1::ReduceFile(const std::string& path_argument) {
+ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
   std::string path = path_argument;
   if (path.empty()) {
-    if (!ui_.Execute(OpenDialog1)) return;
+    if (!ui_.Execute(OpenDialog1)) return ReduceOutcome::kOpenCancelled;
     path = OpenDialog1.FileName;
   }
-  if (!FirstMatchIsFile(path)) return;
+  if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
 
   TStringList document;
   document.LoadFromFile(path);
   if (!IsExportedFavorites(document)) {
-    ui_.MessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
-                    BoxButtons::kOk});
-    return;
+    ui_.MessageBox(
+        {BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError, BoxButtons::kOk});
+    return ReduceOutcome::kRejected;
   }
 
   RewriteHeader(document);
   const bool open_in_new_window =
-      ui_.MessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption,
-                      BoxIcon::kQuestion, BoxButtons::kYesNo}) == BoxResult::kYes;
+      ui_.MessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption, BoxIcon::kQuestion,
+                      BoxButtons::kYesNo, BoxQuestion::kNewWindow}) == BoxResult::kYes;
   RewriteEntryLines(document, open_in_new_window);
   AppendCreditFooter(document);
 
   if (ui_.MessageBox({BoxOwner::kApplication, kSaveText, kQuestionCaption, BoxIcon::kQuestion,
-                      BoxButtons::kYesNo}) != BoxResult::kYes) {
-    return;
+                      BoxButtons::kYesNo, BoxQuestion::kSave}) != BoxResult::kYes) {
+    return ReduceOutcome::kSaveDeclined;
   }
   SaveDialog1.InitialDir = DirectoryPart(path, NativePathSyntax());
   SaveDialog1.FileName = path;
-  if (!ui_.Execute(SaveDialog1)) return;
-  document.SaveToFile(SaveDialog1.FileName);
+  if (!ui_.Execute(SaveDialog1)) return ReduceOutcome::kSaveCancelled;
+  if (OnSavePage) {
+    OnSavePage(document, SaveDialog1.FileName);
+  } else {
+    document.SaveToFile(SaveDialog1.FileName);
+  }
+  return ReduceOutcome::kSaved;
 }

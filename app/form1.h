@@ -10,6 +10,16 @@
 
 class TStringList;
 
+// How a conversion ended, for a front end that must tell a caller whether anything was written.
+enum class ReduceOutcome {
+  kOpenCancelled,
+  kNoSuchFile,  // also a directory, or a name typed into the open dialog for no file
+  kRejected,    // not an exported favorites file; the rejection box has been shown
+  kSaveDeclined,
+  kSaveCancelled,
+  kSaved,
+};
+
 // True when line 0 holds the bookmark-file marker, in any letter case, anywhere in the line.
 // Throws EStringListError (index 0) for a document without lines.
 bool IsExportedFavorites(const TStringList& document);
@@ -31,10 +41,14 @@ class TForm1 {
 
   // One whole conversion: choose, check, load, rewrite, ask, save. Returns normally on every
   // planned outcome; errors of the line list and the file services pass through.
-  void ReduceFile(const std::string& path);
+  ReduceOutcome ReduceFile(const std::string& path);
 
   // What closing the window means to the program around it (ending the message loop).
   std::function<void()> OnClose;
+
+  // Where an agreed save puts the page. Unset, it goes to the file chosen in the save dialog;
+  // a front end may send it elsewhere (standard output) once the dialog has been answered.
+  std::function<void(const TStringList& document, const std::string& file_name)> OnSavePage;
 
  private:
   UserInterface& ui_;

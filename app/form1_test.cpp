@@ -1,1 +1,397 @@
+#include "app/form1.h"
+
 #include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "rewrite/line_list.h"
+#include "testing/fixtures.h"
+#include "testing/full_disk.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+// The program's own texts, as the user sees them (Shift-JIS bytes).
+const std::string kRejectText =
+    "\x97L\x8C\xF8\x82\xC8\x83G\x83N\x83X\x83|\x81[\x83g\x82\xB3\x82\xEA\x82\xBD\x82\xA8\x8B\x43"
+    "\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83\x43\x83\x8B\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC"
+    "\x82\xB9\x82\xF1\x81\x42";
+const std::string kNewWindowText =
+    "\x83\x41\x83h\x83\x8C\x83X\x82\xF0\x83N\x83\x8A\x83\x62\x83N\x82\xB5\x82\xBD\x82\xC6\x82\xAB"
+    "\x82\xC9\x90V\x82\xB5\x82\xA2\x83\x45\x83\x42\x83\x93\x83h\x83\x45\x82\xC5\x8AJ\x82\xAD\x82"
+    "\xE6\x82\xA4\x82\xC9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+const std::string kSaveText =
+    "\x8F\x88\x97\x9D\x82\xAA\x8A\xAE\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42\r\n\r\n"
+    "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+const std::string kQuestion = "\x8E\xBF\x96\xE2";
+const std::string kOpenTitle =
+    "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83\x43\x83\x8B\x82\xF0\x8AJ\x82\xAD";
+const std::string kSaveTitle =
+    "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8\x83t\x83@\x83\x43\x83\x8B\x82\xCC\x95\xDB\x91\xB6";
+const std::string kFilter =
+    "HTML File (*.htm;*.html)|*.htm;*.html|\x91S\x82\xC4\x82\xCC\x83t\x83@\x83\x43\x83\x8B "
+    "(*.*)|*.*";
+const std::string kTitleBytes = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
+
+// Plays the user: answers each dialog and box from a script and records what it was shown.
+class ScriptedUser : public UserInterface {
+ public:
+  std::optional<std::string> open_choice;  // nullopt cancels the open dialog
+  BoxResult new_window_answer = BoxResult::kNo;
+  BoxResult save_answer = BoxResult::kNo;
+  std::optional<std::string> save_choice;  // nullopt cancels; "" accepts the proposal
+
+  std::vector<std::string> events;
+  std::vector<MessageBoxRequest> boxes;
+  std::optional<TOpenDialog> open_seen;
+  std::optional<TSaveDialog> save_seen;
+
+  bool Execute(TOpenDialog& dialog) override {
+    events.push_back("open");
+    open_seen = dialog;
+    if (!open_choice) return false;
+    dialog.FileName = *open_choice;
+    return true;
+  }
+  bool Execute(TSaveDialog& dialog) override {
+    events.push_back("save");
+    save_seen = dialog;
+    if (!save_choice) return false;
+    if (!save_choice->empty()) dialog.FileName = *save_choice;
+    return true;
+  }
+  BoxResult MessageBox(const MessageBoxRequest& request) override {
+    boxes.push_back(request);
+    if (request.text == kRejectText) {
+      events.push_back("reject");
+      return BoxResult::kOk;
+    }
+    if (request.text == kNewWindowText) {
+      events.push_back("new-window?");
+      return new_window_answer;
+    }
+    if (request.text == kSaveText) {
+      events.push_back("save?");
+      return save_answer;
+    }
+    events.push_back("unknown box");
+    return BoxResult::kClosed;
+  }
+};
+
+const std::string kExport = Crlf({
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+    "<!-- This is an automatically generated file.",
+    "It will be read and overwritten.",
+    "Do Not Edit! -->",
+    "<TITLE>Bookmarks</TITLE>",
+    "<H1>Bookmarks</H1>",
+    "<DL><p>",
+    "    <DT><H3 FOLDED ADD_DATE=\"958021451\">News</H3>",
+    "    <DL><p>",
+    "        <DT><A HREF=\"http://a.example/\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
+    "LAST_MODIFIED=\"958021451\">A</A>",
+    "    </DL><p>",
+    "</DL><p>",
+});
+
+std::string ExpectedPage(bool new_window) {
+  const std::string target = new_window ? " TARGET=\"Slimmk\"" : "";
+  return Crlf({
+      "<!-- Reduced by Slimmark v0.5 -->",
+      std::string("<!-- ") + SLIMMK_HOME_PAGE_URL + " -->",
+      "",
+      "<TITLE>" + kTitleBytes + "</TITLE>",
+      "<H1>" + kTitleBytes + "</H1>",
+      "<UL><p>",
+      "    <LI><H3>News</H3>",
+      "    <UL><p>",
+      "        <LI><A HREF=\"http://a.example/\"" + target + ">A</A>",
+      "    </UL><p>",
+      "</UL><p>",
+      "",
+      "<HR>",
+      "<FONT SIZE=\"2\">",
+      std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL + "\">Slimmark v0.5</A>",
+      "<BR>",
+      "Last Modified: 2000/01/02 03:04:05",
+      "</FONT>",
+  });
+}
+
+class ReduceFileTest : public testing::Test {
+ protected:
+  FixedClockScope clock_;
+  TempDir dir_;
+  ScriptedUser user_;
+  TForm1 form_{user_};
+};
+
+TEST_F(ReduceFileTest, SavedOverTheInputAfterBothYes) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  user_.new_window_answer = BoxResult::kYes;
+  user_.save_answer = BoxResult::kYes;
+  user_.save_choice = "";  // accepts the proposal: the input itself
+  EXPECT_EQ(form_.ReduceFile(input), ReduceOutcome::kSaved);
+
+  EXPECT_EQ(user_.events, (std::vector<std::string>{"new-window?", "save?", "save"}));
+  EXPECT_EQ(ReadBytes(input), ExpectedPage(true));
+  ASSERT_TRUE(user_.save_seen);
+  EXPECT_EQ(user_.save_seen->FileName, input);
+  EXPECT_EQ(user_.save_seen->InitialDir, dir_.path().string());
+  EXPECT_EQ(user_.save_seen->Title, kSaveTitle);
+  EXPECT_EQ(user_.save_seen->Filter, kFilter);
+  EXPECT_EQ(user_.save_seen->DefaultExt, "htm");
+  EXPECT_EQ(user_.save_seen->Options, unsigned{ofOverwritePrompt | ofHideReadOnly});
+  EXPECT_EQ(user_.save_seen->FilterIndex, 1);
+}
+
+TEST_F(ReduceFileTest, QuestionsHaveTheirOwnersCaptionsAndButtons) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  user_.save_answer = BoxResult::kNo;
+  form_.ReduceFile(input);
+  ASSERT_EQ(user_.boxes.size(), 2u);
+  const MessageBoxRequest& new_window = user_.boxes[0];
+  EXPECT_EQ(new_window.owner, BoxOwner::kMainWindow);
+  EXPECT_EQ(new_window.caption, kQuestion);
+  EXPECT_EQ(new_window.icon, BoxIcon::kQuestion);
+  EXPECT_EQ(new_window.buttons, BoxButtons::kYesNo);
+  const MessageBoxRequest& save = user_.boxes[1];
+  EXPECT_EQ(save.owner, BoxOwner::kApplication);
+  EXPECT_EQ(save.caption, kQuestion);
+  EXPECT_EQ(save.icon, BoxIcon::kQuestion);
+  EXPECT_EQ(save.buttons, BoxButtons::kYesNo);
+}
+
+TEST_F(ReduceFileTest, NoToNewWindowStillAsksToSave) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  std::string output = dir_.File("page.htm");
+  user_.new_window_answer = BoxResult::kNo;
+  user_.save_answer = BoxResult::kYes;
+  user_.save_choice = output;
+  form_.ReduceFile(input);
+  EXPECT_EQ(user_.events, (std::vector<std::string>{"new-window?", "save?", "save"}));
+  EXPECT_EQ(ReadBytes(output), ExpectedPage(false));
+  EXPECT_EQ(ReadBytes(input), kExport);
+}
+
+TEST_F(ReduceFileTest, ClosedQuestionCountsAsNo) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  std::string output = dir_.File("page.htm");
+  user_.new_window_answer = BoxResult::kClosed;
+  user_.save_answer = BoxResult::kYes;
+  user_.save_choice = output;
+  form_.ReduceFile(input);
+  EXPECT_EQ(ReadBytes(output), ExpectedPage(false));
+}
+
+// The planned ways out: each ends the conversion quietly and writes nothing.
+TEST_F(ReduceFileTest, NothingWrittenWithoutConsent) {
+  struct Case {
+    const char* name;
+    BoxResult save_answer;
+    std::optional<std::string> save_choice;
+    std::vector<std::string> events;
+    ReduceOutcome outcome;
+  } cases[] = {
+      {"no to save", BoxResult::kNo, "", {"new-window?", "save?"}, ReduceOutcome::kSaveDeclined},
+      {"save question closed",
+       BoxResult::kClosed,
+       "",
+       {"new-window?", "save?"},
+       ReduceOutcome::kSaveDeclined},
+      {"save dialog cancelled",
+       BoxResult::kYes,
+       std::nullopt,
+       {"new-window?", "save?", "save"},
+       ReduceOutcome::kSaveCancelled},
+  };
+  for (const Case& c : cases) {
+    std::string input = dir_.Write("favorites.htm", kExport);
+    ScriptedUser user;
+    user.save_answer = c.save_answer;
+    user.save_choice = c.save_choice;
+    TForm1 form(user);
+    EXPECT_EQ(form.ReduceFile(input), c.outcome) << c.name;
+    EXPECT_EQ(user.events, c.events) << c.name;
+    EXPECT_EQ(ReadBytes(input), kExport) << c.name;
+  }
+}
+
+TEST_F(ReduceFileTest, OpenDialogWhenNoPathIsGiven) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  user_.open_choice = input;
+  user_.save_answer = BoxResult::kYes;
+  user_.save_choice = "";
+  form_.ReduceFile("");
+  EXPECT_EQ(user_.events, (std::vector<std::string>{"open", "new-window?", "save?", "save"}));
+  ASSERT_TRUE(user_.open_seen);
+  EXPECT_EQ(user_.open_seen->Title, kOpenTitle);
+  EXPECT_EQ(user_.open_seen->Filter, kFilter);
+  EXPECT_EQ(user_.open_seen->DefaultExt, "htm");
+  EXPECT_EQ(user_.open_seen->Options, unsigned{ofHideReadOnly | ofEnableSizing});
+  EXPECT_EQ(user_.open_seen->FilterIndex, 1);
+  EXPECT_EQ(user_.open_seen->InitialDir, "");
+  EXPECT_EQ(user_.save_seen->FileName, input);
+  EXPECT_EQ(ReadBytes(input), ExpectedPage(false));
+}
+
+TEST_F(ReduceFileTest, QuietEndsBeforeLoading) {
+  dir_.Write("favorites.htm", kExport);
+  std::filesystem::create_directory(dir_.path() / "folder.htm");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::optional<std::string> open_choice;
+    std::vector<std::string> events;
+    ReduceOutcome outcome;
+  } cases[] = {
+      {"open dialog cancelled", "", std::nullopt, {"open"}, ReduceOutcome::kOpenCancelled},
+      {"no such file", dir_.File("missing.htm"), std::nullopt, {}, ReduceOutcome::kNoSuchFile},
+      {"typed name of a missing file",
+       "",
+       dir_.File("missing.htm"),
+       {"open"},
+       ReduceOutcome::kNoSuchFile},
+      {"a directory", dir_.File("folder.htm"), std::nullopt, {}, ReduceOutcome::kNoSuchFile},
+      {"a pattern whose first match is a directory",
+       dir_.File("fold*"),
+       std::nullopt,
+       {},
+       ReduceOutcome::kNoSuchFile},
+      {"a pattern without match",
+       dir_.File("zz*.htm"),
+       std::nullopt,
+       {},
+       ReduceOutcome::kNoSuchFile},
+  };
+  for (const Case& c : cases) {
+    ScriptedUser user;
+    user.open_choice = c.open_choice;
+    TForm1 form(user);
+    EXPECT_EQ(form.ReduceFile(c.path), c.outcome) << c.name;
+    EXPECT_EQ(user.events, c.events) << c.name;
+  }
+  EXPECT_EQ(ReadBytes(dir_.File("favorites.htm")), kExport);
+}
+
+TEST_F(ReduceFileTest, PatternWhoseFirstMatchIsAFileIsAnOpenError) {
+  dir_.Write("favorites.htm", kExport);
+  std::string pattern = dir_.File("fav*.htm");
+  try {
+    form_.ReduceFile(pattern);
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Argument(), pattern);
+  }
+  EXPECT_TRUE(user_.events.empty());
+}
+
+TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
+  struct Case {
+    const char* name;
+    std::string first_lines;
+    bool accepted;
+  } cases[] = {
+      {"lower case", "<!doctype netscape-bookmark-file-1>\r\n", true},
+      {"text before", "junk <!DOCTYPE NETSCAPE-Bookmark-file-1> junk\r\n", true},
+      {"marker on line 1", "\r\n<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n", false},
+      {"other html", "<HTML>\r\n", false},
+      {"broken marker", "<!DOCTYPE NETSCAPE-Bookmark-file-2>\r\n", false},
+  };
+  for (const Case& c : cases) {
+    std::string input = dir_.Write("in.htm", c.first_lines + Crlf({"a", "b", "c", "d", "e", "f"}));
+    ScriptedUser user;
+    TForm1 form(user);
+    EXPECT_EQ(form.ReduceFile(input),
+              c.accepted ? ReduceOutcome::kSaveDeclined : ReduceOutcome::kRejected)
+        << c.name;
+    if (c.accepted) {
+      EXPECT_EQ(user.events, (std::vector<std::string>{"new-window?", "save?"})) << c.name;
+    } else {
+      EXPECT_EQ(user.events, (std::vector<std::string>{"reject"})) << c.name;
+      ASSERT_EQ(user.boxes.size(), 1u);
+      EXPECT_EQ(user.boxes[0].owner, BoxOwner::kMainWindow);
+      EXPECT_EQ(user.boxes[0].caption, std::nullopt);
+      EXPECT_EQ(user.boxes[0].icon, BoxIcon::kError);
+      EXPECT_EQ(user.boxes[0].buttons, BoxButtons::kOk);
+    }
+  }
+}
+
+// Index errors stop the conversion before any question is asked.
+TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
+  using namespace std::string_literals;
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::ptrdiff_t index;
+  } cases[] = {
+      {"empty file", "", 0},
+      {"NUL first", "\0<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"s, 0},
+      {"marker only", marker, 0},
+      {"four lines", marker + Crlf({"a", "b", "c"}), 0},
+      {"five lines", marker + Crlf({"a", "b", "c", "d"}), 1},
+  };
+  for (const Case& c : cases) {
+    std::string input = dir_.Write("in.htm", c.content);
+    ScriptedUser user;
+    TForm1 form(user);
+    try {
+      form.ReduceFile(input);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const EStringListError& e) {
+      EXPECT_EQ(e.Index(), c.index) << c.name;
+    }
+    EXPECT_TRUE(user.events.empty()) << c.name;
+    EXPECT_EQ(ReadBytes(input), c.content) << c.name;
+  }
+}
+
+TEST_F(ReduceFileTest, SaveErrorsPassThrough) {
+  std::string input = dir_.Write("favorites.htm", kExport);
+  user_.save_answer = BoxResult::kYes;
+
+  user_.save_choice = dir_.File("no-such-folder/page.htm");
+  EXPECT_THROW(form_.ReduceFile(input), EFCreateError);
+
+  if (const char* full = FullDiskPath()) {
+    user_.save_choice = full;
+    EXPECT_THROW(form_.ReduceFile(input), EWriteError);
+    EXPECT_EQ(ReadBytes(input), kExport);
+  }
+}
+
+TEST(Form1, CreateShrinksAndShowClosesAfterTheConversion) {
+  struct : UserInterface {
+    bool Execute(TOpenDialog&) override { return false; }
+    bool Execute(TSaveDialog&) override { return false; }
+    BoxResult MessageBox(const MessageBoxRequest&) override { return BoxResult::kNo; }
+  } user;
+  TForm1 form(user);
+  EXPECT_EQ(form.Width, 120);
+  EXPECT_EQ(form.Height, 45);
+  form.FormCreate();
+  EXPECT_EQ(form.Width, 0);
+  EXPECT_EQ(form.Height, 0);
+  int closes = 0;
+  form.OnClose = [&] { ++closes; };
+  form.FormShow("");
+  EXPECT_EQ(closes, 1);
+
+  TempDir dir;
+  EXPECT_THROW(form.FormShow(dir.Write("empty.htm", "")), EStringListError);
+  EXPECT_EQ(closes, 1) << "an error leaves before the close";
+}
+
+TEST(IsExportedFavorites, EmptyDocumentRaises) {
+  TStringList document;
+  EXPECT_THROW(IsExportedFavorites(document), EStringListError);
+}
+
+}  // namespace

@@ -12,10 +12,11 @@
 
 namespace {
 
-const char kFileNameLabel[] = "\x83t\x83@\x83" "C\x83\x8B\x96\xBC";  // ファイル名
-const char kErrorCaption[] = "\x83G\x83\x89\x81[";                    // エラー
+const char kFileNameLabel[] = "\x83t\x83@\x83\x43\x83\x8B\x96\xBC";  // ファイル名
+const char kErrorCaption[] = "\x83G\x83\x89\x81[";                   // エラー
 // は既に存在します。 / 上書きしますか?
-const char kExistsText[] = " \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+const char kExistsText[] =
+    " \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81\x42";
 const char kOverwriteText[] = "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?";
 
 // The dialogs' default extension goes onto a typed name whose last part has no extension.
@@ -118,8 +119,9 @@ bool TerminalUi::Execute(TSaveDialog& dialog) {
       PrintRaw("\n");
       return false;
     }
-    std::string chosen =
-        name.empty() ? dialog.FileName : JoinPath(dialog.InitialDir, WithDefaultExt(name, dialog.DefaultExt));
+    std::string chosen = name.empty()
+                             ? dialog.FileName
+                             : JoinPath(dialog.InitialDir, WithDefaultExt(name, dialog.DefaultExt));
     if ((dialog.Options & ofOverwritePrompt) && Exists(chosen)) {
       Print("[" + dialog.Title + "] ");
       PrintRaw(chosen);
@@ -132,7 +134,11 @@ bool TerminalUi::Execute(TSaveDialog& dialog) {
 }
 
 BoxResult TerminalUi::MessageBox(const MessageBoxRequest& request) {
-  Print("[" + request.caption.value_or(kErrorCaption) + "] " + request.text);
+  std::string shown = "[";
+  shown += request.caption.value_or(kErrorCaption);
+  shown += "] ";
+  shown += request.text;
+  Print(shown);
   if (request.buttons == BoxButtons::kOk) {
     PrintRaw("\n");
     return BoxResult::kOk;
@@ -153,5 +159,6 @@ void TerminalUi::ShowErrorBox(const Exception& error) {
     Print(pattern.substr(hole + 2));
   }
   std::string text = ErrorBoxText(error.Message());
-  PrintRaw(text.size() > error.Message().size() ? text.substr(error.Message().size()) + "\n" : "\n");
+  PrintRaw(text.size() > error.Message().size() ? text.substr(error.Message().size()) + "\n"
+                                                : "\n");
 }

@@ -59,9 +59,10 @@ if(SLIMMK_BUILD_TESTS)
   endif()
 
   # Windows need a display, even unseen: every test waits for the test run's Xvfb.
-  set(SLIMMK_TEST_DISCOVERY_OPTIONS PROPERTIES FIXTURES_REQUIRED wine_display)
+  set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 
   set(SLIMMK_WIN32_TEST_SOURCES
+    testing/full_disk-win32.cpp
     app/application-win32_test.cpp
     app/windows_ui-win32_test.cpp
     platform/file_io-win32_test.cpp

@@ -34,6 +34,9 @@ enum class BoxOwner {
 enum class BoxIcon { kError, kQuestion };
 enum class BoxButtons { kOk, kYesNo };
 enum class BoxResult { kOk, kYes, kNo, kClosed };
+// Which of the conversion's questions a box asks, so that an interface can answer it from the
+// command line instead of matching its text.
+enum class BoxQuestion { kNone, kNewWindow, kSave };
 
 struct MessageBoxRequest {
   BoxOwner owner;
@@ -41,6 +44,7 @@ struct MessageBoxRequest {
   std::optional<std::string> caption;  // nullopt: no caption is passed; the system picks one
   BoxIcon icon;
   BoxButtons buttons;
+  BoxQuestion question = BoxQuestion::kNone;
 };
 
 class UserInterface {

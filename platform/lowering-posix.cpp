@@ -7,3 +7,5 @@ void LowerAnsiBuffer(char* buf, std::size_t size) {
     if (buf[i] >= 'A' && buf[i] <= 'Z') buf[i] = static_cast<char>(buf[i] + ('a' - 'A'));
   }
 }
+
+bool LoweringKeepsAscii() { return true; }

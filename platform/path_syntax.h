@@ -3,8 +3,8 @@
 #define SLIMMK_PLATFORM_PATH_SYNTAX_H_
 
 struct PathSyntax {
-  char separator;              // '\\' on Windows, '/' on POSIX
-  char drive_delimiter;        // ':' on Windows, '\0' where there are no drives
+  char separator;                       // '\\' on Windows, '/' on POSIX
+  char drive_delimiter;                 // ':' on Windows, '\0' where there are no drives
   bool (*is_lead_byte)(unsigned char);  // first byte of a double-byte character
 };
 

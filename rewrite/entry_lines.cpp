@@ -1,27 +1,164 @@
 #include "rewrite/entry_lines.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "platform/lowering.h"
+#include "rewrite/byte_scan.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
 
+// Where the system's lowering is plain ASCII, the rules, each acting on the first match of its
+// needle, are worked out in one pass over the line's bytes, as they stand before any rule has
+// changed them, and applied where the line stands. That gives the same positions
+// as running them one after the other: the tag rules write only letters inside the tag just
+// found, so they neither make nor break a match of another tag, of "ADD_DATE" or
+// "FOLDED ADD_DATE" (needles without "<" or ">"), or of a ">".
+
 namespace {
 
-// Cuts from the blank before the attribute at `r` up to, not including, the ">" that closes
-// its tag. That ">" is searched for behind the line's first ">" (in the export, the end of the
-// entry marker), not behind the attribute: a ">" between the two stops the cut.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::string_view kTarget = kTargetAttribute;
+
+// What the rules do to one line. Offsets are 0-based.
+struct EntryEdits {
+  std::size_t list = kNone;      // "<DL>"
+  std::size_t list_end = kNone;  // "</DL>"
+  std::size_t entry = kNone;     // "<DT>"
+  std::size_t cut_from = 0;      // the date cut: bytes cut_from .. cut_from + cut_size - 1
+  std::size_t cut_size = 0;
+  bool insert_target = false;  // the target attribute goes in at cut_from
+  std::size_t new_size = 0;
+};
+
+EntryEdits PlanEntryLine(const char* line, std::size_t size, bool open_in_new_window) {
+  EntryEdits edits;
+  std::size_t first_gt = kNone, second_gt = kNone;
+  std::size_t date = kNone, folded_date = kNone;  // where "ADD_DATE" / "FOLDED ADD_DATE" begin
+  // Each kind of byte is handled on its own, in order; the kinds do not depend on each other.
+  auto on_tag = [&](std::size_t at) {
+    const std::size_t rest = size - at;
+    if (rest >= 4 && line[at + 3] == '>') {
+      const char d = LowerAscii(line[at + 1]), l = LowerAscii(line[at + 2]);
+      if (d == 'd' && l == 'l' && edits.list == kNone) edits.list = at;
+      if (d == 'd' && l == 't' && edits.entry == kNone) edits.entry = at;
+    } else if (rest >= 5 && line[at + 1] == '/' && line[at + 4] == '>' && edits.list_end == kNone &&
+               EqualsNoCase(line + at + 2, "dl", 2)) {
+      edits.list_end = at;
+    }
+  };
+  auto on_close = [&](std::size_t at) {
+    if (first_gt == kNone) {
+      first_gt = at;
+    } else if (second_gt == kNone) {
+      second_gt = at;
+    }
+  };
+  auto on_underscore = [&](std::size_t at) {
+    if (at >= 3 && size - at >= 5 && EqualsNoCase(line + at - 3, "add_date", 8)) {
+      if (date == kNone) date = at - 3;
+      if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) folded_date = at - 10;
+    }
+  };
+  // `keep` masks off lanes outside the line or already seen.
+  auto on_block = [&](const Block16& block, std::size_t base, std::uint32_t keep) {
+    std::uint32_t tags = block.Matches<'<'>() & keep;
+    std::uint32_t closes = block.Matches<'>'>() & keep;
+    std::uint32_t underscores = block.Matches<'_'>() & keep;
+    for (; closes && second_gt == kNone; closes &= closes - 1) {
+      on_close(base + static_cast<std::size_t>(std::countr_zero(closes)));
+    }
+    for (; tags; tags &= tags - 1) {
+      on_tag(base + static_cast<std::size_t>(std::countr_zero(tags)));
+    }
+    for (; underscores && folded_date == kNone; underscores &= underscores - 1) {
+      on_underscore(base + static_cast<std::size_t>(std::countr_zero(underscores)));
+    }
+  };
+  constexpr std::size_t kBlock = Block16::kSize;
+  constexpr std::uint32_t kAll = (1u << kBlock) - 1;
+  std::size_t i = 0;
+  for (; i + kBlock <= size; i += kBlock) on_block(Block16(line + i), i, kAll);
+  if (i < size) {
+    if (size >= kBlock) {
+      // The line's last sixteen bytes, less those already seen.
+      const std::size_t base = size - kBlock;
+      on_block(Block16(line + base), base, kAll & ~((1u << (i - base)) - 1));
+    } else {
+      char padded[kBlock] = {};
+      std::memcpy(padded, line, size);
+      on_block(Block16(padded), 0, (1u << size) - 1);
+    }
+  }
+
+  // A folder heading's dates go without the target attribute; only without one is the line
+  // taken for a link.
+  const bool folder = folded_date != kNone;
+  const std::size_t needle = folder ? folded_date : date;
+  edits.new_size = size;
+  if (needle == kNone) return edits;
+
+  // The cut runs from the byte before the needle up to the ">" behind the line's first ">",
+  // that is the line's second ">", or to the end of the line. Nothing is cut when the needle
+  // begins the line or that ">" stands before it.
+  const std::size_t close = (first_gt != kNone && second_gt != kNone) ? second_gt : size;
+  if (needle >= 1 && close >= needle) {
+    edits.cut_from = needle - 1;
+    edits.cut_size = close - needle + 1;
+  } else {
+    edits.cut_from = needle >= 1 ? needle - 1 : 0;
+  }
+  edits.insert_target = !folder && open_in_new_window;
+  edits.new_size = size - edits.cut_size + (edits.insert_target ? kTarget.size() : 0);
+  return edits;
+}
+
+void ApplyTagLetters(char* line, const EntryEdits& edits) {
+  if (edits.list != kNone) line[edits.list + 1] = 'U';
+  if (edits.list_end != kNone) line[edits.list_end + 2] = 'U';
+  if (edits.entry != kNone) {
+    line[edits.entry + 1] = 'L';
+    line[edits.entry + 2] = 'I';
+  }
+}
+
+// The cut and the target attribute, where the line stands; only when it does not grow.
+void ApplyCutInPlace(char* line, std::size_t size, const EntryEdits& edits) {
+  if (edits.cut_size == 0 && !edits.insert_target) return;
+  const std::size_t tail = edits.cut_from + edits.cut_size;
+  const std::size_t added = edits.insert_target ? kTarget.size() : 0;
+  std::memmove(line + edits.cut_from + added, line + tail, size - tail);
+  if (added) std::memcpy(line + edits.cut_from, kTarget.data(), added);
+}
+
+// The same into a new text, for a line that grows.
+std::string WithCut(std::string_view line, const EntryEdits& edits) {
+  std::string out;
+  out.reserve(edits.new_size);
+  out.append(line.substr(0, edits.cut_from));
+  if (edits.insert_target) out.append(kTarget);
+  out.append(line.substr(edits.cut_from + edits.cut_size));
+  return out;
+}
+
+// The rules one after the other, each with the case-insensitive find: for a system whose
+// lowering is not plain ASCII (on a double-byte code page it may leave a second byte that looks
+// like a capital letter alone), where matching ASCII case by case could find a needle that the
+// lowered copies do not hold.
 void CutDates(std::string& line, std::ptrdiff_t r) {
   const std::ptrdiff_t g = Pos(">", line);
   const auto length = static_cast<std::ptrdiff_t>(line.size());
   std::ptrdiff_t e = length + 1;
   if (g + 1 <= length) {
-    std::size_t at = line.find('>', static_cast<std::size_t>(g));
+    const std::size_t at = line.find('>', static_cast<std::size_t>(g));
     if (at != std::string::npos) e = static_cast<std::ptrdiff_t>(at) + 1;
   }
   DeleteChars(line, r - 1, e - r + 1);
 }
 
-}  // namespace
-
-void RewriteEntryLine(std::string& line, bool open_in_new_window) {
+void RewriteByEachRule(std::string& line, bool open_in_new_window) {
   if (std::ptrdiff_t p = PosNoCase("<DL>", line)) SetByte(line, p + 1, 'U');
   if (std::ptrdiff_t p = PosNoCase("</DL>", line)) SetByte(line, p + 2, 'U');
   if (std::ptrdiff_t p = PosNoCase("<DT>", line)) {
@@ -29,18 +166,46 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window) {
     SetByte(line, p + 2, 'I');
   }
   if (std::ptrdiff_t r = PosNoCase("FOLDED ADD_DATE", line)) {
-    CutDates(line, r);  // a folder heading never gets the target attribute
+    CutDates(line, r);
   } else if (std::ptrdiff_t r = PosNoCase("ADD_DATE", line)) {
     CutDates(line, r);
     if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
   }
 }
 
+}  // namespace
+
+void RewriteEntryLine(std::string& line, bool open_in_new_window) {
+  if (!LoweringKeepsAscii()) return RewriteByEachRule(line, open_in_new_window);
+  const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
+  ApplyTagLetters(line.data(), edits);
+  if (edits.new_size <= line.size()) {
+    ApplyCutInPlace(line.data(), line.size(), edits);
+    line.resize(edits.new_size);
+  } else {
+    line = WithCut(line, edits);
+  }
+}
+
 void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
   const std::ptrdiff_t count = document.Count();
+  if (!LoweringKeepsAscii()) {
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+      std::string line = document.Get(i);
+      RewriteByEachRule(line, open_in_new_window);
+      document.Put(i, line);
+    }
+    return;
+  }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    std::string line = document.Get(i);
-    RewriteEntryLine(line, open_in_new_window);
-    document.Put(i, std::move(line));
+    const std::span<char> line = document.LineBytes(i);
+    const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
+    ApplyTagLetters(line.data(), edits);
+    if (edits.new_size <= line.size()) {
+      ApplyCutInPlace(line.data(), line.size(), edits);
+      document.ShortenLine(i, edits.new_size);
+    } else {
+      document.Put(i, WithCut(std::string_view(line.data(), line.size()), edits));
+    }
   }
 }

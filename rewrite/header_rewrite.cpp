@@ -8,8 +8,8 @@
 namespace {
 
 // <TITLE>お気に入り</TITLE> and <H1>お気に入り</H1>, as Shift-JIS bytes on every system.
-const char kTitleLine[] = "<TITLE>\x82\xA8\x8B" "C\x82\xC9\x93\xFC\x82\xE8</TITLE>";
-const char kHeadingLine[] = "<H1>\x82\xA8\x8B" "C\x82\xC9\x93\xFC\x82\xE8</H1>";
+const char kTitleLine[] = "<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>";
+const char kHeadingLine[] = "<H1>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</H1>";
 
 }  // namespace
 

@@ -13,6 +13,11 @@ std::ptrdiff_t Pos(std::string_view needle, std::string_view line);
 // The same with both sides lowered by the system's ANSI lowering (ASCII letters at least).
 std::ptrdiff_t PosNoCase(std::string_view needle, std::string_view line);
 
+// The 0-based offset of the first match of the ASCII `needle` in `text` when ASCII letters
+// match either case and every other byte only itself; npos when there is none or the needle is
+// empty.
+std::size_t FindAsciiNoCase(std::string_view needle, std::string_view text);
+
 // Removes `count` bytes from `start` on; a count past the end stops at the end. Nothing
 // happens for a start outside the line or a count of 0 or less.
 void DeleteChars(std::string& line, std::ptrdiff_t start, std::ptrdiff_t count);

@@ -1,69 +1,255 @@
 #include "rewrite/line_list.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
+#include "rewrite/byte_scan.h"
 
-void TStringList::CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
-  if (index < 0 || index >= limit) throw EStringListError(index);
+namespace {
+
+// Free slots kept in front of the first line.
+constexpr std::size_t kHeadRoom = 16;
+// Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
+constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
+
+}  // namespace
+
+TStringList::~TStringList() { Clear(); }
+
+TStringList::TStringList(const TStringList& other) {
+  lines_.reserve(static_cast<std::size_t>(other.Count()));
+  for (std::ptrdiff_t i = 0; i < other.Count(); ++i) Add(other.At(i).view());
 }
+
+TStringList& TStringList::operator=(const TStringList& other) {
+  if (this != &other) *this = TStringList(other);
+  return *this;
+}
+
+TStringList::TStringList(TStringList&& other) noexcept
+    : lines_(std::move(other.lines_)),
+      head_(std::exchange(other.head_, 0)),
+      buffer_(std::move(other.buffer_)),
+      spill_(std::move(other.spill_)) {
+  other.lines_.clear();
+}
+
+TStringList& TStringList::operator=(TStringList&& other) noexcept {
+  if (this != &other) {
+    Clear();
+    lines_ = std::move(other.lines_);
+    head_ = std::exchange(other.head_, 0);
+    buffer_ = std::move(other.buffer_);
+    spill_ = std::move(other.spill_);
+    other.lines_.clear();
+  }
+  return *this;
+}
+
+TStringList::Line TStringList::OwnCopy(std::string_view text) {
+  Line line;
+  if (!text.empty()) {
+    line.data = new char[text.size()];
+    std::memcpy(line.data, text.data(), text.size());
+    line.size = text.size();
+    line.owned = true;
+  }
+  return line;
+}
+
+void TStringList::Release(Line& line) {
+  if (line.owned) delete[] line.data;
+  line = Line();
+}
+
+void TStringList::Clear() {
+  // The slots in front of head_ hold stale copies of lines since moved.
+  for (std::size_t i = head_; i < lines_.size(); ++i) Release(lines_[i]);
+  lines_.clear();
+  head_ = 0;
+  buffer_ = BigBuffer();
+  spill_.clear();
+}
+
+void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
 
 std::string TStringList::Get(std::ptrdiff_t index) const {
   CheckIndex(index, Count());
-  return lines_[static_cast<std::size_t>(index)];
+  return std::string(At(index).view());
 }
 
-void TStringList::Put(std::ptrdiff_t index, std::string text) {
+void TStringList::Put(std::ptrdiff_t index, std::string_view text) {
   CheckIndex(index, Count());
-  lines_[static_cast<std::size_t>(index)] = std::move(text);
+  Line copy = OwnCopy(text);
+  Release(At(index));
+  At(index) = copy;
 }
 
-void TStringList::Insert(std::ptrdiff_t index, std::string text) {
+void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
   CheckIndex(index, Count() + 1);
-  lines_.insert(lines_.begin() + index, std::move(text));
+  const auto at = static_cast<std::size_t>(index);
+  const std::size_t count = static_cast<std::size_t>(Count());
+  if (at < count / 2) {
+    if (head_ == 0) {
+      lines_.insert(lines_.begin(), kHeadRoom, Line());
+      head_ = kHeadRoom;
+    }
+    Line copy = OwnCopy(text);
+    // Moves the lines before the new one a slot to the front.
+    std::move(lines_.begin() + static_cast<std::ptrdiff_t>(head_),
+              lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at),
+              lines_.begin() + static_cast<std::ptrdiff_t>(head_ - 1));
+    --head_;
+    At(index) = copy;
+  } else {
+    Line copy = OwnCopy(text);
+    try {
+      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at), copy);
+    } catch (...) {
+      Release(copy);
+      throw;
+    }
+  }
 }
 
 void TStringList::Delete(std::ptrdiff_t index) {
   CheckIndex(index, Count());
-  lines_.erase(lines_.begin() + index);
+  Release(At(index));
+  const auto at = static_cast<std::size_t>(index);
+  if (at < static_cast<std::size_t>(Count()) / 2) {
+    std::move_backward(lines_.begin() + static_cast<std::ptrdiff_t>(head_),
+                       lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at),
+                       lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at + 1));
+    ++head_;
+  } else {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at));
+  }
 }
 
-std::ptrdiff_t TStringList::Add(std::string text) {
-  lines_.push_back(std::move(text));
+std::ptrdiff_t TStringList::Add(std::string_view text) {
+  Line copy = OwnCopy(text);
+  try {
+    lines_.push_back(copy);
+  } catch (...) {
+    Release(copy);
+    throw;
+  }
   return Count() - 1;
 }
 
+void TStringList::SplitBuffer(BigBuffer buffer) {
+  Clear();
+  buffer_ = std::move(buffer);
+  char* const data = buffer_.data();
+  const std::size_t end = buffer_.size();
+  // Room for lines of 64 bytes on average; the table only grows on shorter ones, and untouched
+  // room costs nothing.
+  lines_.reserve(kHeadRoom + end / 64 + 1);
+  lines_.resize(kHeadRoom);
+  head_ = kHeadRoom;
+  // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text, and a NUL that
+  // begins a line leaves no line.
+  std::size_t start = 0;  // where the next line begins
+  bool ended = false;
+  ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
+    if (at < start) return true;  // the LF of a CR LF
+    if (data[at] == '\0') {
+      if (at > start) lines_.push_back(Line{data + start, at - start, false});
+      ended = true;
+      return false;
+    }
+    lines_.push_back(Line{data + start, at - start, false});
+    start = at + 1;
+    if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
+    return true;
+  });
+  if (!ended && start < end) lines_.push_back(Line{data + start, end - start, false});
+}
+
 void TStringList::SetText(std::string_view bytes) {
-  lines_.clear();
-  std::size_t pos = 0;
-  const std::size_t end = bytes.size();
-  // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text.
-  while (pos < end && bytes[pos] != '\0') {
-    std::size_t start = pos;
-    while (pos < end && bytes[pos] != '\r' && bytes[pos] != '\n' && bytes[pos] != '\0') ++pos;
-    lines_.emplace_back(bytes.substr(start, pos - start));
-    if (pos < end && bytes[pos] == '\r') ++pos;
-    if (pos < end && bytes[pos] == '\n') ++pos;
-  }
+  BigBuffer buffer(bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  buffer.set_size(bytes.size());
+  SplitBuffer(std::move(buffer));
 }
 
 std::string TStringList::Text() const {
   std::size_t size = 0;
-  for (const std::string& line : lines_) size += line.size() + 2;
+  for (std::ptrdiff_t i = 0; i < Count(); ++i) size += At(i).size + 2;
   std::string out;
   out.reserve(size);
-  for (const std::string& line : lines_) {
-    out += line;
+  for (std::ptrdiff_t i = 0; i < Count(); ++i) {
+    out += At(i).view();
     out += "\r\n";
   }
   return out;
 }
 
-void TStringList::LoadFromFile(const std::string& path) { SetText(ReadWholeFile(path)); }
+void TStringList::LoadFromFile(const std::string& path) { SplitBuffer(ReadWholeFileBuffer(path)); }
+
+// Lays the page out where the lines stand: each line, followed by CR LF, moves to the front
+// of the loaded buffer behind the line before it, as long as it ends before the next line still
+// to be moved there. The export's lines only shrink in the rewrite, so nearly the whole page is
+// one piece of memory that has been touched once already. What does not fit (lines given by
+// callers ahead of the buffer's, or a file of bare LF breaks whose lines did not shrink) goes
+// to spill blocks. Every line then refers to its new place, so the list reads the same after.
+void TStringList::GatherOutput(std::vector<std::string_view>& pieces) const {
+  const std::size_t first_new_spill = spill_.size();
+  char* const buffer_end = buffer_.data() ? buffer_.data() + buffer_.capacity() : nullptr;
+  char* write = buffer_.data();
+  char* piece = write;
+  const std::size_t end = lines_.size();
+  std::size_t next_resident = head_;  // the next line at or after i that stands in the buffer
+
+  auto close_buffer_piece = [&] {
+    if (write != piece) pieces.emplace_back(piece, static_cast<std::size_t>(write - piece));
+    piece = write;
+  };
+
+  for (std::size_t i = head_; i < end; ++i) {
+    Line& line = lines_[i];
+    if (next_resident <= i) {
+      next_resident = i + 1;
+      while (next_resident < end && !buffer_.Holds(lines_[next_resident].data)) ++next_resident;
+    }
+    char* const limit = next_resident < end ? lines_[next_resident].data : buffer_end;
+    const std::size_t need = line.size + 2;
+    char* place;
+    if (write && static_cast<std::size_t>(limit - write) >= need) {
+      place = write;
+      write += need;
+    } else {
+      close_buffer_piece();
+      if (spill_.size() == first_new_spill ||
+          spill_.back().capacity() - spill_.back().size() < need) {
+        spill_.emplace_back(std::max(need, kSpillBlock));
+      }
+      BigBuffer& block = spill_.back();
+      place = block.data() + block.size();
+      const char* last_end = pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
+      if (last_end == place) {
+        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + need);
+      } else {
+        pieces.emplace_back(place, need);
+      }
+      block.set_size(block.size() + need);
+    }
+    if (line.size) std::memmove(place, line.data, line.size);
+    place[line.size] = '\r';
+    place[line.size + 1] = '\n';
+    if (line.owned) delete[] line.data;
+    line = Line{place, line.size, false};
+  }
+  close_buffer_piece();
+  // The older blocks no longer hold any line.
+  spill_.erase(spill_.begin(), spill_.begin() + static_cast<std::ptrdiff_t>(first_new_spill));
+}
 
 void TStringList::SaveToFile(const std::string& path) const {
-  const std::string text = Text();
-  const std::string_view pieces[] = {text};
+  std::vector<std::string_view> pieces;
+  GatherOutput(pieces);
   WriteWholeFile(path, pieces);
 }

@@ -4,21 +4,32 @@
 #define SLIMMK_REWRITE_LINE_LIST_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/big_memory.h"
+
 class TStringList {
  public:
-  std::ptrdiff_t Count() const { return static_cast<std::ptrdiff_t>(lines_.size()); }
+  TStringList() = default;
+  ~TStringList();
+  TStringList(const TStringList& other);
+  TStringList& operator=(const TStringList& other);
+  TStringList(TStringList&& other) noexcept;
+  TStringList& operator=(TStringList&& other) noexcept;
 
-  // Lines are values: the copy returned belongs to the caller. All index operations throw
-  // EStringListError with the index before changing anything.
+  std::ptrdiff_t Count() const { return static_cast<std::ptrdiff_t>(lines_.size() - head_); }
+
+  // Lines are values: the copy returned belongs to the caller, and the list keeps its own copy
+  // of a text it is given. All index operations throw EStringListError with the index before
+  // changing anything.
   std::string Get(std::ptrdiff_t index) const;
-  void Put(std::ptrdiff_t index, std::string text);
-  void Insert(std::ptrdiff_t index, std::string text);  // index == Count() appends
+  void Put(std::ptrdiff_t index, std::string_view text);
+  void Insert(std::ptrdiff_t index, std::string_view text);  // index == Count() appends
   void Delete(std::ptrdiff_t index);
-  std::ptrdiff_t Add(std::string text);
+  std::ptrdiff_t Add(std::string_view text);
 
   // Replaces the whole content by the lines of the file; on EFOpenError the list is unchanged.
   void LoadFromFile(const std::string& path);
@@ -29,10 +40,51 @@ class TStringList {
   void SetText(std::string_view bytes);
   std::string Text() const;
 
- private:
-  void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const;
+  // For a pass that rewrites lines where they stand, without copying them out and back: the
+  // bytes of line i, writable, valid until the list next changes. ShortenLine keeps the first
+  // `size` bytes of line i (no more than it holds).
+  std::span<char> LineBytes(std::ptrdiff_t index) {
+    CheckIndex(index, Count());
+    return {At(index).data, At(index).size};
+  }
+  void ShortenLine(std::ptrdiff_t index, std::size_t size) {
+    CheckIndex(index, Count());
+    if (size < At(index).size) At(index).size = size;
+  }
 
-  std::vector<std::string> lines_;
+ private:
+  // A line's bytes stand in the loaded file's buffer, in a block of saved output, or, once
+  // given by a caller, in a heap block of their own (`owned`).
+  struct Line {
+    char* data = nullptr;
+    std::size_t size = 0;
+    bool owned = false;
+    std::string_view view() const { return {data, size}; }
+  };
+  using LineTable = std::vector<Line, BigAllocator<Line>>;
+
+  void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
+    if (index < 0 || index >= limit) ThrowIndexError(index);
+  }
+  [[noreturn]] static void ThrowIndexError(std::ptrdiff_t index);
+  Line& At(std::ptrdiff_t index) { return lines_[head_ + static_cast<std::size_t>(index)]; }
+  const Line& At(std::ptrdiff_t index) const {
+    return lines_[head_ + static_cast<std::size_t>(index)];
+  }
+  static Line OwnCopy(std::string_view text);
+  static void Release(Line& line);
+  void Clear();
+  void SplitBuffer(BigBuffer buffer);
+  void GatherOutput(std::vector<std::string_view>& pieces) const;
+
+  // The lines are lines_[head_...]; the free slots in front make deleting and inserting the
+  // head lines cheap, as the header rewrite does on a document of millions of lines.
+  // Saving gathers the page where the lines stand, so it changes where they are kept (never
+  // what they hold): these are mutable.
+  mutable LineTable lines_;
+  std::size_t head_ = 0;
+  mutable BigBuffer buffer_;
+  mutable std::vector<BigBuffer> spill_;
 };
 
 #endif  // SLIMMK_REWRITE_LINE_LIST_H_

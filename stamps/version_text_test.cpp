@@ -1,1 +1,36 @@
+#include "stamps/version_text.h"
+
 #include <gtest/gtest.h>
+
+#include "platform/module_path.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+// The test binary carries the same record as the program.
+TEST(GetVersionText, ReadsTheRunningFileAsTheSystemReportsIt) {
+  EXPECT_EQ("0.5", GetVersionText(OwnModulePath()));
+}
+
+TEST(GetVersionText, GivesTheSameTextOnEveryCall) {
+  const std::string path = OwnModulePath();
+  EXPECT_EQ(GetVersionText(path), GetVersionText(path));
+}
+
+TEST(GetVersionText, GivesZeroPointZeroWhenThereIsNoRecordToRead) {
+  TempDir dir;
+  const std::string cases[] = {
+      "",
+      dir.File("missing.exe"),
+      dir.File("no-such-folder/Slimmk.exe"),
+      dir.Write("empty.exe", ""),
+      dir.Write("text.exe", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"),
+      dir.path().string(),  // a folder
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ("0.0", GetVersionText(path));
+  }
+}
+
+}  // namespace

@@ -19,7 +19,9 @@ def literal(text: str) -> str:
             prev_hex = True
             continue
         if prev_hex and ch in HEX:
-            out.append('" "')  # ends the hex escape before a hex-digit letter
+            # A hex digit right behind a hex escape would join it: escape it too.
+            out.append("\\x%02X" % b)
+            continue
         prev_hex = False
         out.append({"\\": "\\\\", '"': '\\"', "\r": "\\r", "\n": "\\n"}.get(ch, ch))
     out.append('"')

@@ -1,0 +1,147 @@
+#include "bench/export_generator.h"
+
+#include <string_view>
+
+namespace {
+
+// splitmix64: small, fast, and the same on every system, so a seed names one file.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::uint64_t Below(std::uint64_t n) { return Next() % n; }
+
+ private:
+  std::uint64_t state_;
+};
+
+// Shift-JIS words, among them some whose second bytes are ASCII letters, "\" or "_".
+constexpr std::string_view kJapaneseWords[] = {
+    "\x83j\x83\x85\x81[\x83X",  // ニュース
+    "\x93V\x8B"
+    "C\x97\\\x95\xF1",  // 天気予報
+    "\x83\\\x83t\x83g\x83"
+    "E\x83"
+    "F\x83"
+    "A",  // ソフトウェア
+    "\x83_\x83"
+    "E\x83\x93\x83\x8D\x81[\x83h",  // ダウンロード
+    "\x8C\x9F\x8D\xF5",             // 検索
+    "\x97\xB7\x8Ds",                // 旅行
+    "\x97\xBF\x97\x9D",             // 料理
+    "\x89\xB9\x8Ay",                // 音楽
+    "\x89"
+    "f\x89\xE6",                 // 映画
+    "\x83Q\x81[\x83\x80",        // ゲーム
+    "\x92n\x90}",                // 地図
+    "\x8B\xE2\x8Ds",             // 銀行
+    "\x94\x83\x82\xA2\x95\xA8",  // 買い物
+    "\x90V\x95\xB7",             // 新聞
+    "\x8E\xAB\x8F\x91",          // 辞書
+    "\x95\\\x8Cv\x8EZ",          // 表計算
+    "\x83"
+    "A\x83j\x83\x81",    // アニメ
+    "\x93\x8C\x8B\x9E",  // 東京
+    "\x91\xE5\x8D\xE3",  // 大阪
+    "\x8E\xEF\x96\xA1",  // 趣味
+};
+constexpr std::string_view kAsciiWords[] = {
+    "Home",  "Search", "News",    "Weather", "Mail",    "Music",  "Travel", "Recipes",
+    "Maps",  "Books",  "Support", "Docs",    "Forum",   "Photos", "Games",  "Shop",
+    "Radio", "Sports", "Finance", "Jobs",    "Science", "Movies", "Wiki",   "Blog",
+};
+constexpr std::string_view kHosts[] = {
+    "www.example.com", "www.example.org",    "news.example.net",   "weather.example.net",
+    "www.example.jp",  "search.example.com", "shop.example.co.jp", "mail.example.ne.jp",
+};
+constexpr std::string_view kPathParts[] = {
+    "index.html",       "software/", "tokyo.html", "free/",  "archive/2000/05/",
+    "cgi-bin/view?id=", "pub/docs/", "top.htm",    "~user/", "default.asp?page=",
+};
+
+template <std::size_t N>
+std::string_view Pick(Random& random, const std::string_view (&words)[N]) {
+  return words[random.Below(N)];
+}
+
+void AppendTitle(Random& random, std::string& out) {
+  const std::uint64_t words = 1 + random.Below(3);
+  const bool japanese = random.Below(3) != 0;
+  for (std::uint64_t i = 0; i < words; ++i) {
+    if (i) out += japanese ? "\x81\x40" : " ";  // the full-width blank among Japanese words
+    out += japanese ? Pick(random, kJapaneseWords) : Pick(random, kAsciiWords);
+  }
+}
+
+void AppendDate(Random& random, std::string& out, std::uint64_t base) {
+  out += '"';
+  out += std::to_string(base + random.Below(40000000));
+  out += '"';
+}
+
+}  // namespace
+
+std::string GenerateExport(std::uint64_t seed, std::uint64_t entries) {
+  Random random(seed);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(entries * 180 + 1024));
+  out +=
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
+      "<!-- This is an automatically generated file.\r\n"
+      "It will be read and overwritten.\r\n"
+      "Do Not Edit! -->\r\n"
+      "<TITLE>Bookmarks</TITLE>\r\n"
+      "<H1>Bookmarks</H1>\r\n"
+      "<DL><p>\r\n";
+
+  int depth = 1;
+  for (std::uint64_t made = 0; made < entries;) {
+    const std::uint64_t roll = random.Below(100);
+    const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
+    if (roll < 4 && depth < 8) {
+      out += indent;
+      out += "<DT><H3 FOLDED ADD_DATE=";
+      AppendDate(random, out, 940000000);
+      out += '>';
+      AppendTitle(random, out);
+      out += "</H3>\r\n";
+      out += indent;
+      out += "<DL><p>\r\n";
+      ++depth;
+    } else if (roll < 8 && depth > 1) {
+      --depth;
+      out.append(static_cast<std::size_t>(depth) * 4, ' ');
+      out += "</DL><p>\r\n";
+    } else {
+      out += indent;
+      out += "<DT><A HREF=\"http://";
+      out += Pick(random, kHosts);
+      out += '/';
+      const std::uint64_t parts = 1 + random.Below(3);
+      for (std::uint64_t i = 0; i < parts; ++i) out += Pick(random, kPathParts);
+      out += std::to_string(random.Below(100000));
+      out += "\" ADD_DATE=";
+      AppendDate(random, out, 940000000);
+      out += " LAST_VISIT=";
+      AppendDate(random, out, 980000000);
+      out += " LAST_MODIFIED=";
+      AppendDate(random, out, 940000000);
+      out += '>';
+      AppendTitle(random, out);
+      out += "</A>\r\n";
+      ++made;
+    }
+  }
+  while (depth > 1) {
+    --depth;
+    out.append(static_cast<std::size_t>(depth) * 4, ' ');
+    out += "</DL><p>\r\n";
+  }
+  out += "</DL><p>\r\n";
+  return out;
+}

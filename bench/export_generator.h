@@ -1,0 +1,14 @@
+// Large favorites exports in Internet Explorer 5's layout, made up from a seed, for the
+// benchmarks.
+#ifndef SLIMMK_BENCH_EXPORT_GENERATOR_H_
+#define SLIMMK_BENCH_EXPORT_GENERATOR_H_
+
+#include <cstdint>
+#include <string>
+
+// An export with `entries` links in nested folders: the export's head lines, CR LF breaks,
+// four blanks of indentation per folder level, Shift-JIS and ASCII titles, and the dates the
+// export writes on every folder heading and link. The same seed and count give the same bytes.
+std::string GenerateExport(std::uint64_t seed, std::uint64_t entries);
+
+#endif  // SLIMMK_BENCH_EXPORT_GENERATOR_H_

@@ -1,0 +1,118 @@
+// Each stage of a conversion on its own, in bytes of the export per second: loading and
+// splitting, the entry-line rules, and gathering and writing the page. The export is made up
+// in memory from a fixed seed; the size is the number of entries (the benchmark's argument).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/export_generator.h"
+#include "rewrite/entry_lines.h"
+#include "rewrite/header_rewrite.h"
+#include "rewrite/line_list.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 1;
+
+// One file per size, written once and removed at exit.
+class ExportFiles {
+ public:
+  ~ExportFiles() {
+    for (const auto& [entries, path] : paths_) std::remove(path.c_str());
+  }
+  const std::string& Path(std::uint64_t entries) {
+    auto it = paths_.find(entries);
+    if (it != paths_.end()) return it->second;
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/slimmk-bench-" +
+                       std::to_string(getpid()) + "-" + std::to_string(entries) + ".htm";
+    const std::string bytes = GenerateExport(kSeed, entries);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) std::abort();
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    sizes_[entries] = bytes.size();
+    return paths_[entries] = path;
+  }
+  std::int64_t Size(std::uint64_t entries) {
+    Path(entries);
+    return static_cast<std::int64_t>(sizes_[entries]);
+  }
+
+ private:
+  std::map<std::uint64_t, std::string> paths_;
+  std::map<std::uint64_t, std::size_t> sizes_;
+};
+
+ExportFiles& Files() {
+  static ExportFiles files;
+  return files;
+}
+
+void BM_LoadAndSplit(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  const std::string& path = Files().Path(entries);
+  for (auto _ : state) {
+    TStringList document;
+    document.LoadFromFile(path);
+    benchmark::DoNotOptimize(document.Count());
+  }
+  state.SetBytesProcessed(state.iterations() * Files().Size(entries));
+}
+
+void BM_EntryLineRules(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  const std::string& path = Files().Path(entries);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList document;
+    document.LoadFromFile(path);
+    state.ResumeTiming();
+    RewriteEntryLines(document, true);
+    benchmark::DoNotOptimize(document.Count());
+    state.PauseTiming();
+    {
+      TStringList gone = std::move(document);  // freed outside the timing
+    }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * Files().Size(entries));
+}
+
+void BM_GatherAndWrite(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  const std::string& path = Files().Path(entries);
+  const std::string out = path + ".out";
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList document;
+    document.LoadFromFile(path);
+    RewriteEntryLines(document, true);
+    state.ResumeTiming();
+    document.SaveToFile(out);
+    state.PauseTiming();
+    { TStringList gone = std::move(document); }
+    state.ResumeTiming();
+  }
+  std::remove(out.c_str());
+  state.SetBytesProcessed(state.iterations() * Files().Size(entries));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+  // On a shared machine the fastest run says most about the code.
+  b->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+BENCHMARK(BM_LoadAndSplit)->Apply(Sizes);
+BENCHMARK(BM_EntryLineRules)->Apply(Sizes);
+BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

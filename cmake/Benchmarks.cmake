@@ -1,0 +1,9 @@
+# The benchmarks: built with everything else so that they keep compiling, run only by bench/run.
+add_library(slimbench_export STATIC bench/export_generator.cpp)
+target_include_directories(slimbench_export PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(slimmk_generate_export bench/generate_export_main.cpp)
+target_link_libraries(slimmk_generate_export PRIVATE slimbench_export)
+
+add_executable(slimmk_bench bench/stages_bench.cpp)
+target_link_libraries(slimmk_bench PRIVATE slimcore slimbench_export benchmark::benchmark)

@@ -1,0 +1,101 @@
+// libFuzzer target: the whole conversion from the bytes of a file to the bytes of the page,
+// without the file system. Besides the sanitizers it checks what holds for every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/form1.h"
+#include "platform/clock.h"
+#include "platform/exceptions.h"
+#include "rewrite/credit_footer.h"
+#include "rewrite/entry_lines.h"
+#include "rewrite/header_rewrite.h"
+#include "rewrite/line_list.h"
+#include "stamps/timestamp.h"
+
+namespace {
+
+#define CHECK(condition)                                                                 \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// A fixed moment: two conversions of the same input must give the same page.
+LocalTime FixedClock() { return {2000, 5, 12, 9, 3, 7, 250}; }
+
+void CheckLinesAreClean(const TStringList& document) {
+  for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
+    CHECK(document.Get(i).find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+  }
+}
+
+// The page for `bytes`, or nothing where the program would show a box instead.
+std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_window) {
+  TStringList document;
+  document.SetText(bytes);
+  const std::ptrdiff_t n = document.Count();
+  CheckLinesAreClean(document);
+
+  // The entry-line rules on any lines whatever, marked or not: lines change, their number
+  // never does.
+  TStringList any = document;
+  RewriteEntryLines(any, open_in_new_window);
+  CHECK(any.Count() == n);
+  CheckLinesAreClean(any);
+
+  bool marked = false;
+  try {
+    marked = IsExportedFavorites(document);
+  } catch (const EStringListError& error) {
+    CHECK(n == 0 && error.Index() == 0);
+    return std::nullopt;
+  }
+  if (!marked) return std::nullopt;
+
+  try {
+    RewriteHeader(document);
+  } catch (const EStringListError&) {
+    CHECK(n < 6);
+    return std::nullopt;
+  }
+  CHECK(n >= 6);
+  CHECK(document.Count() == n - 1);
+  RewriteEntryLines(document, open_in_new_window);
+  CHECK(document.Count() == n - 1);
+  AppendCreditFooter(document);
+  CHECK(document.Count() == n - 1 + 7);
+  CheckLinesAreClean(document);
+
+  std::string page = document.Text();
+  // Read back, the page gives exactly its lines again.
+  TStringList again;
+  again.SetText(page);
+  CHECK(again.Count() == document.Count());
+  for (std::ptrdiff_t i = 0; i < again.Count(); ++i) CHECK(again.Get(i) == document.Get(i));
+  return page;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetClockReader(FixedClock);
+  SetTimestampSeparators({'/', ':'});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (bool open_in_new_window : {false, true}) {
+    std::optional<std::string> first = Convert(bytes, open_in_new_window);
+    std::optional<std::string> second = Convert(bytes, open_in_new_window);
+    CHECK(first == second);
+  }
+  return 0;
+}

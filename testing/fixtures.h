@@ -1,0 +1,26 @@
+// Test support shared by the tests of the document stages, the flow and the programs.
+#ifndef SLIMMK_TESTING_FIXTURES_H_
+#define SLIMMK_TESTING_FIXTURES_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/locale_separators.h"
+
+// The lines joined as a file of the export's kind: CR LF after every line.
+std::string Crlf(const std::vector<std::string>& lines);
+
+// While it lives, the clock reads 2000-01-02 03:04:05.999 and the separators are "/" and ":",
+// so a page's time stamp line is "Last Modified: 2000/01/02 03:04:05".
+class FixedClockScope {
+ public:
+  FixedClockScope();
+  ~FixedClockScope();
+  FixedClockScope(const FixedClockScope&) = delete;
+  FixedClockScope& operator=(const FixedClockScope&) = delete;
+
+ private:
+  DateTimeSeparators saved_;
+};
+
+#endif  // SLIMMK_TESTING_FIXTURES_H_

@@ -1,0 +1,3 @@
+#include "testing/full_disk.h"
+
+const char* FullDiskPath() { return "/dev/full"; }

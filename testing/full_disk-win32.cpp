@@ -1,0 +1,4 @@
+#include "testing/full_disk.h"
+
+// Windows has no device that fails every write; a full disk cannot be staged under Wine.
+const char* FullDiskPath() { return nullptr; }

@@ -1,0 +1,9 @@
+// Test support: a file name whose writes fail as on a full disk, where the system has one.
+#ifndef SLIMMK_TESTING_FULL_DISK_H_
+#define SLIMMK_TESTING_FULL_DISK_H_
+
+// "/dev/full" on Linux; nullptr where no such device exists (Windows), so that a test can skip
+// the case instead of staging something else.
+const char* FullDiskPath();
+
+#endif  // SLIMMK_TESTING_FULL_DISK_H_
