@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     terminal.ShowErrorBox(error);
     return kExitError;
   } catch (const std::bad_alloc&) {
+    terminal.ShowErrorBox(EOutOfMemory());
+    return kExitError;
+  } catch (const std::length_error&) {  // a file larger than a string can hold
     terminal.ShowErrorBox(EOutOfMemory());
     return kExitError;
   }

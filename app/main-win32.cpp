@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "app/application-win32.h"
@@ -89,6 +90,9 @@ class Form1Window {
       ReportAndEnd(error.Message());
       return;
     } catch (const std::bad_alloc&) {
+      ReportAndEnd(EOutOfMemory().Message());
+      return;
+    } catch (const std::length_error&) {  // a file larger than a string can hold
       ReportAndEnd(EOutOfMemory().Message());
       return;
     }

@@ -1,5 +1,8 @@
 #include <windows.h>
 
+#include <new>
+#include <string>
+
 #include "platform/exceptions.h"
 #include "platform/file_io.h"
 #include "platform/unique_handle-win32.h"
@@ -11,6 +14,12 @@ std::string ReadWholeFile(const std::string& path) {
   if (!file.valid()) throw EFOpenError(path);
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.get(), &size)) throw EFOpenError(path);
+  // On the 32-bit program a size past what memory can hold must not wrap into a small one: that
+  // would convert the file's first bytes and offer them for saving over the whole file.
+  if (size.QuadPart < 0 ||
+      static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+    throw std::bad_alloc();
+  }
   std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {

@@ -224,8 +224,12 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
 // regular file (as root, even /dev/null) is never what the user meant.
 void WriteInPlace(const std::string& path, const std::string& target,
                   std::span<const std::string_view> pieces) {
-  UniqueFd fd(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  // Opened without blocking: a FIFO that nobody reads fails at once (ENXIO) instead of holding
+  // the program for ever. The writes themselves then block as usual.
+  UniqueFd fd(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) throw EFCreateError(path);
+  int flags = fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) throw EFCreateError(path);
   if (!WriteAll(fd.get(), pieces)) throw EWriteError();
 }
 

@@ -183,11 +183,21 @@ TEST_F(FileWriteTest, DevicesAndPipesAreWrittenAsTheyAre) {
 
   const std::string fifo = dir_.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string received;
-  std::thread reader([&] { received = ReadBytes(fifo); });
+  // The reader is there before the save opens the pipe; the page fits the pipe's buffer.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   Save(fifo, "through the pipe");
-  reader.join();
-  EXPECT_EQ(received, "through the pipe");
+  char buf[64] = {};
+  ssize_t n = read(reader, buf, sizeof buf);
+  close(reader);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+  EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+}
+
+TEST_F(FileWriteTest, APipeWithoutReaderIsACreateErrorNotAHang) {
+  const std::string fifo = dir_.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(Save(fifo, "page"), EFCreateError);
   EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
 }
 

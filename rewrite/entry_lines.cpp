@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/lowering.h"
@@ -173,17 +175,30 @@ void RewriteByEachRule(std::string& line, bool open_in_new_window) {
   }
 }
 
-}  // namespace
-
-void RewriteEntryLine(std::string& line, bool open_in_new_window) {
-  if (!LoweringKeepsAscii()) return RewriteByEachRule(line, open_in_new_window);
+// The one-pass rules on a line's bytes, edited where they stand. Gives the line's new length
+// when it shrank or kept its length; a line that grows (a target attribute longer than the
+// cut) is left for the caller in `grown`, which is otherwise left empty.
+std::size_t RewriteBytes(std::span<char> line, bool open_in_new_window, std::string* grown) {
   const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
   ApplyTagLetters(line.data(), edits);
   if (edits.new_size <= line.size()) {
     ApplyCutInPlace(line.data(), line.size(), edits);
-    line.resize(edits.new_size);
+    return edits.new_size;
+  }
+  *grown = WithCut(std::string_view(line.data(), line.size()), edits);
+  return grown->size();
+}
+
+}  // namespace
+
+void RewriteEntryLine(std::string& line, bool open_in_new_window) {
+  if (!LoweringKeepsAscii()) return RewriteByEachRule(line, open_in_new_window);
+  std::string grown;
+  const std::size_t size = RewriteBytes(line, open_in_new_window, &grown);
+  if (grown.empty()) {
+    line.resize(size);
   } else {
-    line = WithCut(line, edits);
+    line = std::move(grown);
   }
 }
 
@@ -197,15 +212,14 @@ void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
     }
     return;
   }
+  std::string grown;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const std::span<char> line = document.LineBytes(i);
-    const EntryEdits edits = PlanEntryLine(line.data(), line.size(), open_in_new_window);
-    ApplyTagLetters(line.data(), edits);
-    if (edits.new_size <= line.size()) {
-      ApplyCutInPlace(line.data(), line.size(), edits);
-      document.ShortenLine(i, edits.new_size);
+    const std::size_t size = RewriteBytes(document.LineBytes(i), open_in_new_window, &grown);
+    if (grown.empty()) {
+      document.ShortenLine(i, size);
     } else {
-      document.Put(i, WithCut(std::string_view(line.data(), line.size()), edits));
+      document.Put(i, grown);
+      grown.clear();
     }
   }
 }

@@ -131,7 +131,9 @@ TEST(EntryLineRules, ShiftJisTitlesSurvive) {
       {"<DT><A HREF=\"http://x/" + table + "\" ADD_DATE=\"1\">" + table + news + "</A>",
        "<LI><A HREF=\"http://x/" + table + "\">" + table + news + "</A>",
        "<LI><A HREF=\"http://x/" + table + "\" TARGET=\"Slimmk\">" + table + news + "</A>"},
-      // The second byte of 0x82 0x44 is "D": "<" 0x82 "DL>" is no "<DL>".
+      // Matching is by bytes: a lead byte right before the tag does not hide it, and a tag
+      // letter that is a second byte ("D" of 0x82 0x44) does not make one.
+      {"\x82<DL>\x82<DT>", "\x82<UL>\x82<LI>", "\x82<UL>\x82<LI>"},
       {"<\x82\x44L>", "<\x82\x44L>", "<\x82\x44L>"},
   };
   for (const RuleCase& c : cases) ExpectRules(c);

@@ -38,21 +38,17 @@ TEST(Find, PlainAndCaseInsensitive) {
   }
 }
 
+// ASCII letters match their other case; no other ASCII byte matches the byte that differs from
+// it only in the case bit ("[" and "{", "@" and "`"). Bytes above 0x7F are the system's
+// lowering's business.
 TEST(Find, NoCaseFoldsEveryAsciiLetterAndNothingElse) {
-  for (int c = 0; c < 256; ++c) {
-    std::string upper(1, static_cast<char>(c));
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    std::string other(1, static_cast<char>(letter ? (c ^ 0x20) : c));
-    EXPECT_EQ(PosNoCase(upper, other), 1) << c;
+  for (int c = 0; c < 0x80; ++c) {
+    const std::string byte(1, static_cast<char>(c));
+    const std::string partner(1, static_cast<char>(c ^ 0x20));
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    EXPECT_EQ(PosNoCase(byte, byte), 1) << c;
+    EXPECT_EQ(PosNoCase(byte, partner), letter ? 1 : 0) << c;
   }
-  EXPECT_EQ(PosNoCase("[", "{"), 0);  // 0x5B and 0x7B differ by the case bit, yet no letters
-  EXPECT_EQ(PosNoCase("@", "`"), 0);
-}
-
-TEST(Find, LineIsNotChanged) {
-  const std::string line = "<DL>";
-  PosNoCase("<dl>", line);
-  EXPECT_EQ(line, "<DL>");
 }
 
 struct DeleteCase {

@@ -178,12 +178,13 @@ TEST(LineListEdit, LinesAreValues) {
   TempDir dir;
   TStringList list = ListOf({"a", "b"});
   std::string line = list.Get(0);
-  line += "changed";
-  std::string given = "c";
+  line[0] = 'X';
+  // Long enough for a buffer of its own, overwritten in that same buffer afterwards.
+  std::string given(100, 'c');
   list.Put(1, given);
-  given += "changed";
+  given.assign(100, 'Z');
   list.SaveToFile(dir.File("out.htm"));
-  EXPECT_EQ(ReadBytes(dir.File("out.htm")), "a\r\nc\r\n");
+  EXPECT_EQ(ReadBytes(dir.File("out.htm")), "a\r\n" + std::string(100, 'c') + "\r\n");
 }
 
 }  // namespace
