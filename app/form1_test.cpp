@@ -35,7 +35,6 @@ const std::string kSaveTitle =
 const std::string kFilter =
     "HTML File (*.htm;*.html)|*.htm;*.html|\x91S\x82\xC4\x82\xCC\x83t\x83@\x83\x43\x83\x8B "
     "(*.*)|*.*";
-const std::string kTitleBytes = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
 
 // Plays the user: answers each dialog and box from a script and records what it was shown.
 class ScriptedUser : public UserInterface {
@@ -83,44 +82,10 @@ class ScriptedUser : public UserInterface {
   }
 };
 
-const std::string kExport = Crlf({
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<!-- This is an automatically generated file.",
-    "It will be read and overwritten.",
-    "Do Not Edit! -->",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3 FOLDED ADD_DATE=\"958021451\">News</H3>",
-    "    <DL><p>",
-    "        <DT><A HREF=\"http://a.example/\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
-    "LAST_MODIFIED=\"958021451\">A</A>",
-    "    </DL><p>",
-    "</DL><p>",
-});
+const std::string& kExport = SmallExport();
 
 std::string ExpectedPage(bool new_window) {
-  const std::string target = new_window ? " TARGET=\"Slimmk\"" : "";
-  return Crlf({
-      "<!-- Reduced by Slimmark v0.5 -->",
-      std::string("<!-- ") + SLIMMK_HOME_PAGE_URL + " -->",
-      "",
-      "<TITLE>" + kTitleBytes + "</TITLE>",
-      "<H1>" + kTitleBytes + "</H1>",
-      "<UL><p>",
-      "    <LI><H3>News</H3>",
-      "    <UL><p>",
-      "        <LI><A HREF=\"http://a.example/\"" + target + ">A</A>",
-      "    </UL><p>",
-      "</UL><p>",
-      "",
-      "<HR>",
-      "<FONT SIZE=\"2\">",
-      std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL + "\">Slimmark v0.5</A>",
-      "<BR>",
-      "Last Modified: 2000/01/02 03:04:05",
-      "</FONT>",
-  });
+  return SmallExportPage(new_window, "Last Modified: 2000/01/02 03:04:05");
 }
 
 class ReduceFileTest : public testing::Test {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -109,54 +108,10 @@ ProgramRun RunOnTerminal(const std::vector<std::string>& args, const std::string
   return run;
 }
 
-const std::string kExport = Crlf({
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
-    "<!-- This is an automatically generated file.",
-    "It will be read and overwritten.",
-    "Do Not Edit! -->",
-    "<TITLE>Bookmarks</TITLE>",
-    "<H1>Bookmarks</H1>",
-    "<DL><p>",
-    "    <DT><H3 FOLDED ADD_DATE=\"958021451\">\x83j\x83\x85\x81[\x83X</H3>",  // ニュース
-    "    <DL><p>",
-    "        <DT><A HREF=\"http://a.example/\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
-    "LAST_MODIFIED=\"958021451\">A</A>",
-    "    </DL><p>",
-    "</DL><p>",
-});
-
-// The page, up to its time stamp line, which is checked by pattern.
-std::string PageWithoutTimestamp(bool new_window) {
-  const std::string title = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
-  return Crlf({
-      "<!-- Reduced by Slimmark v0.5 -->",
-      std::string("<!-- ") + SLIMMK_HOME_PAGE_URL + " -->",
-      "",
-      "<TITLE>" + title + "</TITLE>",
-      "<H1>" + title + "</H1>",
-      "<UL><p>",
-      "    <LI><H3>\x83j\x83\x85\x81[\x83X</H3>",
-      "    <UL><p>",
-      std::string("        <LI><A HREF=\"http://a.example/\"") +
-          (new_window ? " TARGET=\"Slimmk\"" : "") + ">A</A>",
-      "    </UL><p>",
-      "</UL><p>",
-      "",
-      "<HR>",
-      "<FONT SIZE=\"2\">",
-      std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL + "\">Slimmark v0.5</A>",
-      "<BR>",
-  });
-}
+const std::string& kExport = SmallExport();
 
 void ExpectPage(const std::string& bytes, bool new_window) {
-  const std::string head = PageWithoutTimestamp(new_window);
-  ASSERT_GE(bytes.size(), head.size());
-  EXPECT_EQ(bytes.substr(0, head.size()), head);
-  EXPECT_TRUE(std::regex_match(
-      bytes.substr(head.size()),
-      std::regex("Last Modified: \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\r\n</FONT>\r\n")))
-      << bytes.substr(head.size());
+  EXPECT_EQ(MaskTimestamp(bytes), SmallExportPage(new_window, kMaskedTimestamp));
 }
 
 // What the user reads, in the terminal's UTF-8.
@@ -299,11 +254,6 @@ TEST(TerminalProgram, WorksOnAPseudoTerminal) {
 }  // namespace
 
 namespace {
-
-std::string MaskTimestamp(std::string page) {
-  return std::regex_replace(page, std::regex("Last Modified: [^\r]*\r"),
-                            "Last Modified: yyyy/mm/dd hh:nn:ss\r");
-}
 
 // The pages kept beside the sample are written with the default home-page address.
 std::string WithHomePage(std::string page) {

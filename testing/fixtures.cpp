@@ -1,5 +1,7 @@
 #include "testing/fixtures.h"
 
+#include <regex>
+
 #include "stamps/timestamp.h"
 
 namespace {
@@ -12,6 +14,55 @@ std::string Crlf(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
+}
+
+const std::string& SmallExport() {
+  static const std::string bytes = Crlf({
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
+      "<!-- This is an automatically generated file.",
+      "It will be read and overwritten.",
+      "Do Not Edit! -->",
+      "<TITLE>Bookmarks</TITLE>",
+      "<H1>Bookmarks</H1>",
+      "<DL><p>",
+      "    <DT><H3 FOLDED ADD_DATE=\"958021451\">\x83j\x83\x85\x81[\x83X</H3>",  // ニュース
+      "    <DL><p>",
+      "        <DT><A HREF=\"http://a.example/\" ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
+      "LAST_MODIFIED=\"958021451\">A</A>",
+      "    </DL><p>",
+      "</DL><p>",
+  });
+  return bytes;
+}
+
+std::string SmallExportPage(bool new_window, const std::string& timestamp_line) {
+  const std::string title = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";  // お気に入り
+  return Crlf({
+      "<!-- Reduced by Slimmark v0.5 -->",
+      std::string("<!-- ") + SLIMMK_HOME_PAGE_URL + " -->",
+      "",
+      "<TITLE>" + title + "</TITLE>",
+      "<H1>" + title + "</H1>",
+      "<UL><p>",
+      "    <LI><H3>\x83j\x83\x85\x81[\x83X</H3>",
+      "    <UL><p>",
+      std::string("        <LI><A HREF=\"http://a.example/\"") +
+          (new_window ? " TARGET=\"Slimmk\"" : "") + ">A</A>",
+      "    </UL><p>",
+      "</UL><p>",
+      "",
+      "<HR>",
+      "<FONT SIZE=\"2\">",
+      std::string("Reduced by <A HREF=\"") + SLIMMK_HOME_PAGE_URL + "\">Slimmark v0.5</A>",
+      "<BR>",
+      timestamp_line,
+      "</FONT>",
+  });
+}
+
+std::string MaskTimestamp(const std::string& page) {
+  static const std::regex stamp("Last Modified: \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\r\n");
+  return std::regex_replace(page, stamp, std::string(kMaskedTimestamp) + "\r\n");
 }
 
 FixedClockScope::FixedClockScope() : saved_(TimestampSeparators()) {

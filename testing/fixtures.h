@@ -10,6 +10,17 @@
 // The lines joined as a file of the export's kind: CR LF after every line.
 std::string Crlf(const std::vector<std::string>& lines);
 
+// A small export of Internet Explorer's layout: a folder, named in Shift-JIS, holding a link.
+const std::string& SmallExport();
+
+// The page the small export gives, with `timestamp_line` as the footer's time stamp.
+std::string SmallExportPage(bool new_window, const std::string& timestamp_line);
+
+// A page with its time stamp line, when that line has the stamp's form, replaced by
+// kMaskedTimestamp: for pages made at an unknown moment.
+inline constexpr char kMaskedTimestamp[] = "Last Modified: yyyy/mm/dd hh:nn:ss";
+std::string MaskTimestamp(const std::string& page);
+
 // While it lives, the clock reads 2000-01-02 03:04:05.999 and the separators are "/" and ":",
 // so a page's time stamp line is "Last Modified: 2000/01/02 03:04:05".
 class FixedClockScope {
