@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/lowering.h"
 #include "rewrite/line_list.h"
 
 namespace {
@@ -131,12 +132,17 @@ TEST(EntryLineRules, ShiftJisTitlesSurvive) {
       {"<DT><A HREF=\"http://x/" + table + "\" ADD_DATE=\"1\">" + table + news + "</A>",
        "<LI><A HREF=\"http://x/" + table + "\">" + table + news + "</A>",
        "<LI><A HREF=\"http://x/" + table + "\" TARGET=\"Slimmk\">" + table + news + "</A>"},
-      // Matching is by bytes: a lead byte right before the tag does not hide it, and a tag
-      // letter that is a second byte ("D" of 0x82 0x44) does not make one.
-      {"\x82<DL>\x82<DT>", "\x82<UL>\x82<LI>", "\x82<UL>\x82<LI>"},
+      // A tag letter that is a second byte ("D" of 0x82 0x44) does not make a tag.
       {"<\x82\x44L>", "<\x82\x44L>", "<\x82\x44L>"},
   };
   for (const RuleCase& c : cases) ExpectRules(c);
+}
+
+// Where the lowering is plain ASCII, matching is by bytes: a lead byte right before a tag does
+// not hide it. A system lowering (Windows) may take the lead byte and "<" for one character.
+TEST(EntryLineRules, LeadByteRightBeforeATag) {
+  if (!LoweringKeepsAscii()) GTEST_SKIP() << "the system's lowering decides here";
+  ExpectRules({"\x82<DL>\x82<DT>", "\x82<UL>\x82<LI>", "\x82<UL>\x82<LI>"});
 }
 
 TEST(EntryLineRules, LongLines) {
