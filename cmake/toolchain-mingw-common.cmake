@@ -1,0 +1,13 @@
+# What both Windows toolchains share: Debian's MinGW-w64 compilers of the posix thread model
+# (GoogleTest needs std::mutex) for the target named by SLIMMK_MINGW_PREFIX.
+set(CMAKE_SYSTEM_NAME Windows)
+
+set(CMAKE_C_COMPILER ${SLIMMK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${SLIMMK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${SLIMMK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${SLIMMK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
