@@ -73,6 +73,27 @@ TEST_F(FileWriteTest, PiecesMakeTheWholeContentInOrder) {
   EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
 }
 
+// A page of tens of megabytes goes out in several batches; a piece that straddles the end of a
+// batch must continue exactly where the batch stopped.
+TEST_F(FileWriteTest, ALargePageArrivesWholeAcrossBatches) {
+  std::string big(21 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
+  const std::string small = "<LI>short piece\r\n";
+  const std::string_view pieces[] = {
+      small, std::string_view(big).substr(0, 5 << 20), small, big, "", small};
+  const std::string path = dir_.Write("page.htm", "old");
+  WriteWholeFile(path, pieces);
+  std::string expected;
+  for (std::string_view piece : pieces) expected += piece;
+  const std::string saved = ReadBytes(path);
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected)
+      << "the bytes differ at offset "
+      << std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
+}
+
 TEST_F(FileWriteTest, NoPiecesLeaveAnEmptyFile) {
   const std::string existing = dir_.Write("old.htm", "old");
   WriteWholeFile(existing, {});
@@ -209,26 +230,34 @@ TEST_F(FileWriteTest, AFullDeviceGivesTheWriteError) {
 
 TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
   const std::string old_content(3000, 'o');
-  const std::string path = dir_.Write("favorites.htm", old_content);
-  const std::string page(100000, 'p');
-  // The file-size limit stages the full disk; SIGXFSZ is left at its default, which would end
-  // the program if the save did not take care of it.
-  int status = InChild([&] {
-    struct rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      Save(path, page);
-    } catch (const EWriteError&) {
-      return 0;
-    } catch (...) {
-      return 2;
-    }
-    return 3;
-  });
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadBytes(path), old_content);
-  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  // The disk fills up in the first batch of the page, and in a later one of a large page.
+  const struct {
+    rlim_t limit;
+    std::size_t page_size;
+  } cases[] = {{4096, 100000}, {std::size_t{12} << 20, std::size_t{20} << 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const std::string path = dir_.Write("favorites.htm", old_content);
+    const std::string page(c.page_size, 'p');
+    // The file-size limit stages the full disk; SIGXFSZ is left at its default, which would end
+    // the program if the save did not take care of it.
+    int status = InChild([&] {
+      struct rlimit limit = {c.limit, c.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        Save(path, page);
+      } catch (const EWriteError&) {
+        return 0;
+      } catch (...) {
+        return 2;
+      }
+      return 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(path), old_content);
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  }
 }
 
 // Waits until a file other than `known` shows up in the folder; false after a generous time.
