@@ -171,6 +171,7 @@ TEST_F(BatchProgramTest, EveryEndWithoutAPageFailsWithOneLine) {
       {{"--new-window", "-o", "/dev/full", kSample}, 1, "[Slimmark] "},
       {{"--bogus", kSample}, 2, "unrecognized option '--bogus'"},
       {{"-o"}, 2, "option requires an argument -- 'o'"},
+      {{kSample, "--new-window", "-o", page}, 2, "options go before FILE: '--new-window'"},
       // Without options a missing file ends quietly, as it always has.
       {{dir_.File("missing.htm")}, 0, ""},
   };

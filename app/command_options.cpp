@@ -49,20 +49,24 @@ bool Apply(char key, const std::string& value, CommandOptions* options, std::str
   return false;
 }
 
+// "-" alone names a file (it is no option), as does anything else that does not start with "-".
+bool LooksLikeOption(const std::string& arg) { return arg.size() >= 2 && arg[0] == '-'; }
+
 }  // namespace
 
 bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptions* options,
                          std::string* error) {
   *options = CommandOptions();
   std::size_t i = 0;
+  bool options_ended = false;
   for (; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
     if (arg == "--") {
       ++i;
+      options_ended = true;
       break;
     }
-    // "-" alone names a file, as does anything else that does not start with "-".
-    if (arg.size() < 2 || arg[0] != '-') break;
+    if (!LooksLikeOption(arg)) break;
 
     if (arg[1] == '-') {
       std::string_view body = std::string_view(arg).substr(2);
@@ -117,6 +121,16 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptio
     }
   }
   if (i < arguments.size()) options->path = arguments[i];
+  // Arguments after FILE are ignored, but an option there would be ignored too and the run would
+  // fall back to asking: a script that wrote "FILE -o PATH" would then end without a page.
+  if (!options_ended) {
+    for (std::size_t k = i + 1; k < arguments.size(); ++k) {
+      if (LooksLikeOption(arguments[k])) {
+        *error = "options go before FILE: '" + arguments[k] + "'";
+        return false;
+      }
+    }
+  }
   return true;
 }
 

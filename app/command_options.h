@@ -33,8 +33,9 @@ struct CommandOptions {
 };
 
 // Parses the arguments that follow the program name. Options end at the first argument that
-// is not one (the path; later arguments are ignored) or at "--". On a mistake returns false
-// with a one-line explanation in `*error`.
+// is not one (the path; later arguments are ignored, but an option among them is a mistake) or
+// at "--" (after which nothing is an option). On a mistake returns false with a one-line
+// explanation in `*error`.
 bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptions* options,
                          std::string* error);
 

@@ -23,8 +23,9 @@ TEST(CommandOptionsTest, AcceptedCommandLines) {
   const Accepted cases[] = {
       {{}, Action::kConvert, std::nullopt, std::nullopt, "", false},
       {{"favorites.htm"}, Action::kConvert, std::nullopt, std::nullopt, "favorites.htm", false},
-      // Later arguments stay ignored, options among them too.
-      {{"a.htm", "b.htm", "-o", "x"}, Action::kConvert, std::nullopt, std::nullopt, "a.htm", false},
+      // Later arguments stay ignored; after "--" even those that look like options.
+      {{"a.htm", "b.htm", "-"}, Action::kConvert, std::nullopt, std::nullopt, "a.htm", false},
+      {{"--", "a.htm", "-o", "x"}, Action::kConvert, std::nullopt, std::nullopt, "a.htm", false},
       {{""}, Action::kConvert, std::nullopt, std::nullopt, "", false},
       {{"-"}, Action::kConvert, std::nullopt, std::nullopt, "-", false},
       {{"--", "-odd name.htm"},
@@ -88,6 +89,10 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
       {{"--new-window=no"}, "option '--new-window' doesn't allow an argument"},
       {{"-o", ""}, "the output path is empty"},
       {{"--output="}, "the output path is empty"},
+      // An option after FILE would otherwise be dropped without a word.
+      {{"f.htm", "-o", "out.htm"}, "options go before FILE: '-o'"},
+      {{"--same-window", "f.htm", "b.htm", "--output=x"}, "options go before FILE: '--output=x'"},
+      {{"-", "--new-window"}, "options go before FILE: '--new-window'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
