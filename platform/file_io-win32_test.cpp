@@ -101,14 +101,22 @@ TEST(WriteWholeFile, MissingFolderIsCreateErrorAndLeavesNothing) {
   EXPECT_TRUE(Names(dir).empty());
 }
 
-TEST(WriteWholeFile, ReadOnlyTargetIsCreateErrorAndStaysAsItWas) {
-  TempDir dir;
-  std::string path = dir.Write("fav.htm", "old");
-  ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_THROW(Save(path, "new"), EFCreateError);
-  EXPECT_EQ(ReadBytes(path), "old");
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+// A file the system would not let a program create afresh keeps its bytes and its attributes.
+TEST(WriteWholeFile, ProtectedTargetIsCreateErrorAndStaysAsItWas) {
+  for (DWORD attributes :
+       {DWORD{FILE_ATTRIBUTE_READONLY}, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+        DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attributes);
+    TempDir dir;
+    std::string path = dir.Write("fav.htm", "old");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    const DWORD before = GetFileAttributesA(path.c_str());
+    EXPECT_THROW(Save(path, "new"), EFCreateError);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), before);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
 }
 
 TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {

@@ -27,7 +27,12 @@ std::string FolderOf(const std::string& path) {
 bool TargetCanBeReplaced(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file; its folder is tried next
-  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+  // The system refuses to create a file afresh over a hidden or system file, so such a target
+  // gives the create error as a read-only one does; replacing it would also drop the attribute.
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                    FILE_ATTRIBUTE_SYSTEM)) {
+    return false;
+  }
   UniqueHandle probe(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
   return probe.valid();

@@ -12,9 +12,10 @@ TEST(GetVersionText, ReadsTheRunningFileAsTheSystemReportsIt) {
   EXPECT_EQ("0.5", GetVersionText(OwnModulePath()));
 }
 
+// Nothing of one reading is left to spoil the next: each call reads the record in full again.
 TEST(GetVersionText, GivesTheSameTextOnEveryCall) {
   const std::string path = OwnModulePath();
-  EXPECT_EQ(GetVersionText(path), GetVersionText(path));
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(GetVersionText(path), "0.5") << call;
 }
 
 TEST(GetVersionText, GivesZeroPointZeroWhenThereIsNoRecordToRead) {

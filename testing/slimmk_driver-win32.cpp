@@ -683,7 +683,9 @@ void StartedMinimized(const Setup& s) {
   program.ExpectExit(0);
 }
 
-// Started maximized: the request is honoured and the conversion runs as usual.
+// Started maximized: the conversion runs at once, as on a normal start (unlike a minimized
+// start, nothing waits). The request itself leaves nothing to see: every end of the conversion
+// closes the window before it would be put on the screen.
 void StartedMaximized(const Setup& s) {
   Program program(s.exe, s.folder, "", SW_SHOWMAXIMIZED);
   if (HWND dialog = FileDialog(program, kOpenTitle, "open-dialog-maximized")) {
