@@ -119,6 +119,69 @@ TEST(WriteWholeFile, ProtectedTargetIsCreateErrorAndStaysAsItWas) {
   }
 }
 
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size() + 1, L'\0');
+  int n =
+      MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? n - 1 : 0);
+  return wide;
+}
+
+// Makes `link` a symbolic link to `target`. Wine's CreateSymbolicLinkA creates nothing, so there
+// the link is made on the Unix side, by Wine's bridge to Unix file names and the system's ln.
+bool MakeSymbolicLink(const std::string& link, const std::string& target) {
+  if (CreateSymbolicLinkA(link.c_str(), target.c_str(),
+                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+      GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return true;
+  }
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_file_name == nullptr) return false;
+  char* unix_link = unix_file_name(Wide(link).c_str());
+  char* unix_target = unix_file_name(Wide(target).c_str());
+  std::string command;
+  if (unix_link != nullptr && unix_target != nullptr) {
+    // Wine splits the command line by the Windows rules before handing it to Unix.
+    command = std::string("ln -s \"") + unix_target + "\" \"" + unix_link + "\"";
+  }
+  HeapFree(GetProcessHeap(), 0, unix_link);
+  HeapFree(GetProcessHeap(), 0, unix_target);
+  if (command.empty()) return false;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA("Z:\\bin\\ln", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine cannot wait for a Unix program nor learn its exit status: the link itself tells.
+  for (int i = 0; i < 1000; ++i) {
+    if (GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+TEST(WriteWholeFile, SymbolicLinkStaysAndItsFileGetsThePage) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "real");
+  const std::string file = dir.Write("real\\fav.htm", "old");
+  const std::string link = dir.File("fav.htm");
+  if (!MakeSymbolicLink(link, file)) GTEST_SKIP() << "no symbolic links here";
+  Save(link, "new ", "page");
+  // Had the link itself been replaced, the file behind it would still hold the old bytes.
+  EXPECT_EQ(ReadBytes(file), "new page");
+  EXPECT_EQ(ReadBytes(link), "new page");
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"fav.htm", "real"}));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "real")) {
+    EXPECT_EQ(entry.path().filename().string(), "fav.htm");
+  }
+}
+
 TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {
   TempDir dir;
   std::string path = dir.Write("fav.htm", "old");

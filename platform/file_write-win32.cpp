@@ -21,6 +21,28 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, end);
 }
 
+// A symbolic link named as the target stays a link: the page replaces the file it leads to. What
+// cannot be opened (a new file, a link that leads nowhere) is taken as named.
+std::string FileBehindLinks(const std::string& path) {
+  UniqueHandle file(CreateFileA(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return path;
+  std::string final_path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleA(file.get(), final_path.data(),
+                                        static_cast<DWORD>(final_path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return path;
+    // Too small a buffer gives the size needed, terminator included.
+    if (n < final_path.size()) {
+      final_path.resize(n);
+      return final_path;
+    }
+    final_path.resize(n);
+  }
+}
+
 // Anything that would stop the target from being replaced is found before a byte is written:
 // a folder in its place, the read-only attribute, another program holding it open, refused
 // access.
@@ -99,12 +121,15 @@ class TempFile {
 }  // namespace
 
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
-  if (path.empty() || !TargetCanBeReplaced(path)) throw EFCreateError(path);
-  TempFile temp(path);
+  if (path.empty()) throw EFCreateError(path);
+  // Errors name the target as the user gave it.
+  const std::string target = FileBehindLinks(path);
+  if (!TargetCanBeReplaced(target)) throw EFCreateError(path);
+  TempFile temp(target);
   if (!temp.created()) throw EFCreateError(path);
   for (std::string_view piece : pieces) {
     if (!temp.Write(piece)) throw EWriteError();
   }
   if (!temp.Finish()) throw EWriteError();
-  if (!temp.ReplaceTarget(path)) throw EFCreateError(path);
+  if (!temp.ReplaceTarget(target)) throw EFCreateError(path);
 }
