@@ -181,21 +181,10 @@ mode_t CurrentUmask() {
   return mask;
 }
 
-enum class Writeback { kLeftToTheSystem, kStartedBatchByBatch };
-
-// Writes every piece, in order, in large batches. False on any failure, including a write that
-// stores nothing (a full disk).
-//
-// A file that is to be flushed anyway is better handed to the disk batch by batch: the disk
-// then works on the page while the rest of it is still being written, instead of the whole page
-// waiting for the final fsync, and the dirty pages of a large page never pile up to the point
-// where the system slows the writer down. Measured on a 105 MB page: about 12 % of the whole
-// conversion's wall time.
-bool WriteAll(int fd, std::span<const std::string_view> pieces,
-              Writeback writeback = Writeback::kLeftToTheSystem) {
-  const bool start_writeback = writeback == Writeback::kStartedBatchByBatch;
-  const std::size_t kMaxBatchBytes = start_writeback ? std::size_t{8} << 20 : std::size_t{1} << 30;
-  off_t batch_start = 0;
+// Writes every piece, in order, in as few system calls as the system allows. False on any
+// failure, including a write that stores nothing (a full disk).
+bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+  constexpr std::size_t kMaxBatchBytes = std::size_t{1} << 30;
   std::vector<iovec> batch;
   batch.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
   std::size_t next = 0;
@@ -215,11 +204,6 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces,
     ssize_t n = writev(fd, batch.data(), static_cast<int>(batch.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    if (start_writeback) {
-      // Only a hint: whatever fails here, the fsync that follows reports.
-      sync_file_range(fd, batch_start, n, SYNC_FILE_RANGE_WRITE);
-      batch_start += n;
-    }
     // Step over what was written, which may end in the middle of a piece.
     std::size_t left = static_cast<std::size_t>(n);
     while (next < pieces.size()) {
@@ -267,8 +251,7 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
     // The signals are let through while the bytes go out: an interrupt then removes the file.
     sigset_t set = CleanupSignalSet();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    bool written =
-        WriteAll(temp.fd(), pieces, Writeback::kStartedBatchByBatch) && fsync(temp.fd()) == 0;
+    bool written = WriteAll(temp.fd(), pieces) && fsync(temp.fd()) == 0;
     sigprocmask(SIG_BLOCK, &set, nullptr);
     if (!written) throw EWriteError();
   }

@@ -73,9 +73,8 @@ TEST_F(FileWriteTest, PiecesMakeTheWholeContentInOrder) {
   EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
 }
 
-// A page of tens of megabytes goes out in several batches; a piece that straddles the end of a
-// batch must continue exactly where the batch stopped.
-TEST_F(FileWriteTest, ALargePageArrivesWholeAcrossBatches) {
+// A page of tens of megabytes, in pieces of very different sizes, arrives whole and in order.
+TEST_F(FileWriteTest, ALargePageArrivesWholeAndInOrder) {
   std::string big(21 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i)
     big[i] = static_cast<char>('a' + (i * 7 + i / 4093) % 26);
@@ -230,7 +229,7 @@ TEST_F(FileWriteTest, AFullDeviceGivesTheWriteError) {
 
 TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
   const std::string old_content(3000, 'o');
-  // The disk fills up in the first batch of the page, and in a later one of a large page.
+  // The disk is full at once, and after several megabytes of a large page.
   const struct {
     rlim_t limit;
     std::size_t page_size;
