@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+namespace slimmk {
+
 namespace {
 
 class Tokenizer {
@@ -53,3 +55,5 @@ std::string CommandLineToken(std::string_view command_line, int index) {
   for (int i = 0; i <= index; ++i) token = tokenizer.Next();
   return token;
 }
+
+}  // namespace slimmk

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace slimmk {
+
 // The longest token; longer runs go on as the next token.
 inline constexpr std::size_t kMaxCommandLineToken = 4096;
 
@@ -20,5 +22,7 @@ std::string CommandLineToken(std::string_view command_line, int index);
 inline std::string FirstArgument(std::string_view command_line) {
   return CommandLineToken(command_line, 1);
 }
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_APP_COMMAND_LINE_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slimmk {
+
 namespace {
 
 struct FirstArgumentCase {
@@ -80,3 +82,5 @@ TEST(CommandLineTokenTest, ProgramNameIsTokenZero) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -1,14 +1,15 @@
 #include "app/form1.h"
 
-#include "app/directory_part.h"
-#include "platform/file_io.h"
-#include "platform/path_syntax.h"
+#include "platform/files.h"
+#include "platform/path.h"
 #include "resources/form1_settings.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -37,12 +38,13 @@ bool IsExportedFavorites(const TStringList& document) {
   return PosNoCase(kMarker, document.Get(0)) != 0;
 }
 
-TForm1::TForm1(UserInterface& ui)
+TForm1::TForm1(UserInterface& ui, const TimestampSource& timestamp)
     : OpenDialog1(MakeOpenDialog1()),
       SaveDialog1(MakeSaveDialog1()),
       Width(Form1Description().client_width),
       Height(Form1Description().client_height),
-      ui_(ui) {}
+      ui_(ui),
+      timestamp_(timestamp) {}
 
 void TForm1::FormCreate() {
   Width = 0;
@@ -65,23 +67,24 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
   TStringList document;
   document.LoadFromFile(path);
   if (!IsExportedFavorites(document)) {
-    ui_.MessageBox(
+    ui_.ShowMessageBox(
         {BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError, BoxButtons::kOk});
     return ReduceOutcome::kRejected;
   }
 
   RewriteHeader(document);
   const bool open_in_new_window =
-      ui_.MessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption, BoxIcon::kQuestion,
-                      BoxButtons::kYesNo, BoxQuestion::kNewWindow}) == BoxResult::kYes;
+      ui_.ShowMessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption,
+                          BoxIcon::kQuestion, BoxButtons::kYesNo, BoxQuestion::kNewWindow}) ==
+      BoxResult::kYes;
   RewriteEntryLines(document, open_in_new_window);
-  AppendCreditFooter(document);
+  AppendCreditFooter(document, timestamp_);
 
-  if (ui_.MessageBox({BoxOwner::kApplication, kSaveText, kQuestionCaption, BoxIcon::kQuestion,
-                      BoxButtons::kYesNo, BoxQuestion::kSave}) != BoxResult::kYes) {
+  if (ui_.ShowMessageBox({BoxOwner::kApplication, kSaveText, kQuestionCaption, BoxIcon::kQuestion,
+                          BoxButtons::kYesNo, BoxQuestion::kSave}) != BoxResult::kYes) {
     return ReduceOutcome::kSaveDeclined;
   }
-  SaveDialog1.InitialDir = DirectoryPart(path, NativePathSyntax());
+  SaveDialog1.InitialDir = SaveDialogFolder(path, NativePathSyntax());
   SaveDialog1.FileName = path;
   if (!ui_.Execute(SaveDialog1)) return ReduceOutcome::kSaveCancelled;
   if (OnSavePage) {
@@ -91,3 +94,5 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
   }
   return ReduceOutcome::kSaved;
 }
+
+}  // namespace slimmk

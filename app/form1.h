@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/dialogs.h"
+#include "app/user_interface.h"
+
+namespace slimmk {
 
 class TStringList;
+class TimestampSource;
 
 // How a conversion ended, for a front end that must tell a caller whether anything was written.
 enum class ReduceOutcome {
@@ -26,7 +29,8 @@ bool IsExportedFavorites(const TStringList& document);
 
 class TForm1 {
  public:
-  explicit TForm1(UserInterface& ui);
+  // `timestamp` gives the footer the moment of the conversion.
+  TForm1(UserInterface& ui, const TimestampSource& timestamp);
 
   TOpenDialog OpenDialog1;
   TSaveDialog SaveDialog1;
@@ -48,10 +52,13 @@ class TForm1 {
 
   // Where an agreed save puts the page. Unset, it goes to the file chosen in the save dialog;
   // a front end may send it elsewhere (standard output) once the dialog has been answered.
-  std::function<void(const TStringList& document, const std::string& file_name)> OnSavePage;
+  std::function<void(TStringList& document, const std::string& file_name)> OnSavePage;
 
  private:
   UserInterface& ui_;
+  const TimestampSource& timestamp_;
 };
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_APP_FORM1_H_

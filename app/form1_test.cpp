@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "classlib/exceptions.h"
 #include "rewrite/line_list.h"
 #include "testing/fixtures.h"
 #include "testing/full_disk.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -63,7 +65,10 @@ class ScriptedUser : public UserInterface {
     if (!save_choice->empty()) dialog.FileName = *save_choice;
     return true;
   }
-  BoxResult MessageBox(const MessageBoxRequest& request) override {
+  void ShowErrorBox(const Exception& error) override {
+    events.push_back("error: " + error.Message());
+  }
+  BoxResult ShowMessageBox(const MessageBoxRequest& request) override {
     boxes.push_back(request);
     if (request.text == kRejectText) {
       events.push_back("reject");
@@ -90,10 +95,10 @@ std::string ExpectedPage(bool new_window) {
 
 class ReduceFileTest : public testing::Test {
  protected:
-  FixedClockScope clock_;
+  const TimestampSource timestamp_ = FixedTimestamp();
   TempDir dir_;
   ScriptedUser user_;
-  TForm1 form_{user_};
+  TForm1 form_{user_, timestamp_};
 };
 
 TEST_F(ReduceFileTest, SavedOverTheInputAfterBothYes) {
@@ -180,7 +185,7 @@ TEST_F(ReduceFileTest, NothingWrittenWithoutConsent) {
     ScriptedUser user;
     user.save_answer = c.save_answer;
     user.save_choice = c.save_choice;
-    TForm1 form(user);
+    TForm1 form(user, timestamp_);
     EXPECT_EQ(form.ReduceFile(input), c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
     EXPECT_EQ(ReadBytes(input), kExport) << c.name;
@@ -237,7 +242,7 @@ TEST_F(ReduceFileTest, QuietEndsBeforeLoading) {
   for (const Case& c : cases) {
     ScriptedUser user;
     user.open_choice = c.open_choice;
-    TForm1 form(user);
+    TForm1 form(user, timestamp_);
     EXPECT_EQ(form.ReduceFile(c.path), c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
   }
@@ -271,7 +276,7 @@ TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
   for (const Case& c : cases) {
     std::string input = dir_.Write("in.htm", c.first_lines + Crlf({"a", "b", "c", "d", "e", "f"}));
     ScriptedUser user;
-    TForm1 form(user);
+    TForm1 form(user, timestamp_);
     EXPECT_EQ(form.ReduceFile(input),
               c.accepted ? ReduceOutcome::kSaveDeclined : ReduceOutcome::kRejected)
         << c.name;
@@ -306,7 +311,7 @@ TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
   for (const Case& c : cases) {
     std::string input = dir_.Write("in.htm", c.content);
     ScriptedUser user;
-    TForm1 form(user);
+    TForm1 form(user, timestamp_);
     try {
       form.ReduceFile(input);
       ADD_FAILURE() << c.name << ": no error";
@@ -336,9 +341,11 @@ TEST(Form1, CreateShrinksAndShowClosesAfterTheConversion) {
   struct : UserInterface {
     bool Execute(TOpenDialog&) override { return false; }
     bool Execute(TSaveDialog&) override { return false; }
-    BoxResult MessageBox(const MessageBoxRequest&) override { return BoxResult::kNo; }
+    BoxResult ShowMessageBox(const MessageBoxRequest&) override { return BoxResult::kNo; }
+    void ShowErrorBox(const Exception&) override {}
   } user;
-  TForm1 form(user);
+  const TimestampSource timestamp = FixedTimestamp();
+  TForm1 form(user, timestamp);
   EXPECT_EQ(form.Width, 120);
   EXPECT_EQ(form.Height, 45);
   form.FormCreate();
@@ -360,3 +367,5 @@ TEST(IsExportedFavorites, EmptyDocumentRaises) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

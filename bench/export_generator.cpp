@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace slimmk {
+
 namespace {
 
 // splitmix64: small, fast, and the same on every system, so a seed names one file.
@@ -145,3 +147,5 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries) {
   out += "</DL><p>\r\n";
   return out;
 }
+
+}  // namespace slimmk

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <string>
 
+namespace slimmk {
+
 // An export with `entries` links in nested folders: the export's head lines, CR LF breaks,
 // four blanks of indentation per folder level, Shift-JIS and ASCII titles, and the dates the
 // export writes on every folder heading and link. The same seed and count give the same bytes.
 std::string GenerateExport(std::uint64_t seed, std::uint64_t entries);
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_BENCH_EXPORT_GENERATOR_H_

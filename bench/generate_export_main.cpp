@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SEED ENTRIES OUTPUT\n", argv[0]);
     return 2;
   }
-  const std::string bytes =
-      GenerateExport(std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[2], nullptr, 10));
+  const std::string bytes = slimmk::GenerateExport(std::strtoull(argv[1], nullptr, 10),
+                                                   std::strtoull(argv[2], nullptr, 10));
   std::FILE* out = std::fopen(argv[3], "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
       std::fclose(out) != 0) {

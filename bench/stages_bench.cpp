@@ -14,6 +14,8 @@
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
 
+namespace slimmk {
+
 namespace {
 
 constexpr std::uint64_t kSeed = 1;
@@ -114,5 +116,6 @@ BENCHMARK(BM_EntryLineRules)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
 
 }  // namespace
+}  // namespace slimmk
 
 BENCHMARK_MAIN();

@@ -6,4 +6,4 @@ add_executable(slimmk_generate_export bench/generate_export_main.cpp)
 target_link_libraries(slimmk_generate_export PRIVATE slimbench_export)
 
 add_executable(slimmk_bench bench/stages_bench.cpp)
-target_link_libraries(slimmk_bench PRIVATE slimcore slimbench_export benchmark::benchmark)
+target_link_libraries(slimmk_bench PRIVATE slimmk_core slimbench_export benchmark::benchmark)

@@ -7,10 +7,6 @@ function(slimmk_windows_path out path)
   set(${out} "Z:${windows}" PARENT_SCOPE)
 endfunction()
 
-# The test binary carries the program's resources too: the tests read the version record from
-# their own file, as the program does.
-target_sources(slimmk_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/slimmk.rc)
-
 slimmk_windows_path(slimmk_program_windows ${CMAKE_CURRENT_BINARY_DIR}/Slimmk.exe)
 target_compile_definitions(slimmk_tests PRIVATE
   SLIMMK_PROGRAM_WINDOWS="${slimmk_program_windows}")

@@ -9,14 +9,15 @@
 #include <string_view>
 
 #include "app/form1.h"
-#include "platform/clock.h"
-#include "platform/exceptions.h"
+#include "classlib/exceptions.h"
+#include "platform/locale.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
 
+namespace slimmk {
 namespace {
 
 #define CHECK(condition)                                                                 \
@@ -29,6 +30,7 @@ namespace {
 
 // A fixed moment: two conversions of the same input must give the same page.
 LocalTime FixedClock() { return {2000, 5, 12, 9, 3, 7, 250}; }
+const TimestampSource kFixedTimestamp(FixedClock, DateTimeSeparators{'/', ':'});
 
 void CheckLinesAreClean(const TStringList& document) {
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
@@ -69,7 +71,7 @@ std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_wind
   CHECK(document.Count() == n - 1);
   RewriteEntryLines(document, open_in_new_window);
   CHECK(document.Count() == n - 1);
-  AppendCreditFooter(document);
+  AppendCreditFooter(document, kFixedTimestamp);
   CHECK(document.Count() == n - 1 + 7);
   CheckLinesAreClean(document);
 
@@ -83,18 +85,13 @@ std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_wind
 }
 
 }  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetClockReader(FixedClock);
-  SetTimestampSeparators({'/', ':'});
-  return 0;
-}
+}  // namespace slimmk
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (bool open_in_new_window : {false, true}) {
-    std::optional<std::string> first = Convert(bytes, open_in_new_window);
-    std::optional<std::string> second = Convert(bytes, open_in_new_window);
+    std::optional<std::string> first = slimmk::Convert(bytes, open_in_new_window);
+    std::optional<std::string> second = slimmk::Convert(bytes, open_in_new_window);
     CHECK(first == second);
   }
   return 0;

@@ -1,6 +1,6 @@
 // The file services on Windows: sharing while loading, and a save that replaces the target in
 // one step or leaves it as it was.
-#include "platform/file_io.h"
+#include "platform/files.h"
 
 #include <windows.h>
 
@@ -9,9 +9,11 @@
 #include <array>
 #include <filesystem>
 
-#include "platform/exceptions.h"
+#include "classlib/exceptions.h"
 #include "platform/unique_handle-win32.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -232,3 +234,5 @@ TEST(FirstMatchIsFile, WildcardMatchCannotBeOpenedAsPath) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

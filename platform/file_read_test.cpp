@@ -14,10 +14,12 @@
 #include <new>
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/file_io.h"
+#include "classlib/exceptions.h"
+#include "platform/files.h"
 #include "rewrite/line_list.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -167,3 +169,5 @@ TEST(FileReadProgramTest, TheProgramEndsWithAnOpenErrorOnAFifoOrADevice) {
 
 }  // namespace
 #endif
+
+}  // namespace slimmk

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
-#include "platform/file_io.h"
+#include "platform/files.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -42,3 +44,5 @@ TEST(FirstMatchIsFile, RelativePattern) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+namespace slimmk {
+
 namespace {
 
 // The composite conversions, as the POSIX locale spells them out.
@@ -111,3 +113,5 @@ DateTimeSeparators SeparatorsFromFormats(std::string_view date_format,
   separators.time = FieldSeparator(time_format, FieldKind::kTime, separators.time);
   return separators;
 }
+
+}  // namespace slimmk

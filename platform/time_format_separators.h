@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-#include "platform/locale_separators.h"
+#include "platform/locale.h"
+
+namespace slimmk {
 
 enum class FieldKind { kDate, kTime };
 
@@ -20,5 +22,7 @@ char FieldSeparator(std::string_view format, FieldKind kind, char fallback);
 // defaults "/" and ":".
 DateTimeSeparators SeparatorsFromFormats(std::string_view date_format,
                                          std::string_view time_format);
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_PLATFORM_TIME_FORMAT_SEPARATORS_H_

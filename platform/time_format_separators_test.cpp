@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slimmk {
+
 namespace {
 
 struct FormatCase {
@@ -85,3 +87,5 @@ TEST(SeparatorsFromFormats, TakesTheDateSeparatorFromTheDateFormatAndTheTimeOneF
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace slimmk {
+
 // Closes its descriptor on every way out of a file operation.
 class UniqueFd {
  public:
@@ -23,5 +25,7 @@ class UniqueFd {
  private:
   int fd_;
 };
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_PLATFORM_UNIQUE_FD_POSIX_H_

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace slimmk {
+
 // Closes its file handle on every way out of a file operation.
 class UniqueHandle {
  public:
@@ -32,5 +34,7 @@ class UniqueHandle {
  private:
   HANDLE handle_;
 };
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_PLATFORM_UNIQUE_HANDLE_WIN32_H_

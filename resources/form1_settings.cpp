@@ -1,5 +1,7 @@
 #include "resources/form1_settings.h"
 
+namespace slimmk {
+
 namespace {
 
 const char kFilter[] =
@@ -37,3 +39,5 @@ TSaveDialog MakeSaveDialog1() {
   dialog.FilterIndex = 1;
   return dialog;
 }
+
+}  // namespace slimmk

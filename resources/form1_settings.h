@@ -2,7 +2,9 @@
 #ifndef SLIMMK_RESOURCES_FORM1_SETTINGS_H_
 #define SLIMMK_RESOURCES_FORM1_SETTINGS_H_
 
-#include "platform/dialogs.h"
+#include "app/user_interface.h"
+
+namespace slimmk {
 
 struct FormDescription {
   int left, top;
@@ -20,5 +22,7 @@ inline constexpr char kApplicationTitle[] = "Slimmark";
 // Open and save dialog as the form designer left them; InitialDir and FileName stay empty.
 TOpenDialog MakeOpenDialog1();
 TSaveDialog MakeSaveDialog1();
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_RESOURCES_FORM1_SETTINGS_H_

@@ -5,6 +5,8 @@
 #include "resources/version.h"
 #include "resources/version_record.h"
 
+namespace slimmk {
+
 namespace {
 
 static_assert(SLIMMK_VERSION_MAJOR <= 0xFFFF && SLIMMK_VERSION_MINOR <= 0xFFFF &&
@@ -48,3 +50,5 @@ constexpr FixedFileInfo kVersionRecord
     __attribute__((section(SLIMMK_VERSION_RECORD_SECTION), used, retain)) = Encode();
 
 }  // namespace
+
+}  // namespace slimmk

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace slimmk {
+
 // A macro because the section attribute takes only a string literal.
 #define SLIMMK_VERSION_RECORD_SECTION ".slimmk_version"
 
@@ -16,5 +18,7 @@ inline constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BDu;
 inline constexpr std::size_t kFixedFileInfoSize = 13 * 4;
 // Byte offset of dwFileVersionMS (major in the high, minor in the low 16 bits).
 inline constexpr std::size_t kFileVersionMSOffset = 8;
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_RESOURCES_VERSION_RECORD_H_

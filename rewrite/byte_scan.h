@@ -14,6 +14,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace slimmk {
+
 // Sixteen bytes of a text, compared at once with the compiler's vector types.
 class Block16 {
  public:
@@ -92,5 +94,7 @@ inline bool EqualsNoCase(const char* text, const char* lowered, std::size_t n) {
   }
   return true;
 }
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_BYTE_SCAN_H_

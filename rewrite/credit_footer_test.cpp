@@ -9,17 +9,19 @@
 #include "stamps/timestamp.h"
 #include "testing/fixtures.h"
 
+namespace slimmk {
+
 namespace {
 
 class CreditFooterTest : public testing::Test {
  protected:
-  FixedClockScope clock_;
+  TimestampSource timestamp_ = FixedTimestamp();
 };
 
 TEST_F(CreditFooterTest, AppendsSevenLines) {
   TStringList document;
   document.Add("kept");
-  AppendCreditFooter(document);
+  AppendCreditFooter(document, timestamp_);
   std::vector<std::string> lines;
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i) lines.push_back(document.Get(i));
   EXPECT_EQ(lines,
@@ -31,10 +33,12 @@ TEST_F(CreditFooterTest, AppendsSevenLines) {
 
 TEST_F(CreditFooterTest, UsesTheSeparatorsInForceWhenBuilt) {
   TStringList document;
-  SetTimestampSeparators(DateTimeSeparators{'-', '.'});
-  AppendCreditFooter(document);
+  timestamp_.SetSeparators(DateTimeSeparators{'-', '.'});
+  AppendCreditFooter(document, timestamp_);
   ASSERT_EQ(document.Count(), 7);
   EXPECT_EQ(document.Get(5), "Last Modified: 2000-01-02 03.04.05");
 }
 
 }  // namespace
+
+}  // namespace slimmk

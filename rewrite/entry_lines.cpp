@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/lowering.h"
+#include "platform/locale.h"
 #include "rewrite/byte_scan.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
+
+namespace slimmk {
 
 // Where the system's lowering is plain ASCII, the rules, each acting on the first match of its
 // needle, are worked out in one pass over the line's bytes, as they stand before any rule has
@@ -145,10 +147,6 @@ std::string WithCut(std::string_view line, const EntryEdits& edits) {
   return out;
 }
 
-// The rules one after the other, each with the case-insensitive find: for a system whose
-// lowering is not plain ASCII (on a double-byte code page it may leave a second byte that looks
-// like a capital letter alone), where matching ASCII case by case could find a needle that the
-// lowered copies do not hold.
 void CutDates(std::string& line, std::ptrdiff_t r) {
   const std::ptrdiff_t g = Pos(">", line);
   const auto length = static_cast<std::ptrdiff_t>(line.size());
@@ -158,21 +156,6 @@ void CutDates(std::string& line, std::ptrdiff_t r) {
     if (at != std::string::npos) e = static_cast<std::ptrdiff_t>(at) + 1;
   }
   DeleteChars(line, r - 1, e - r + 1);
-}
-
-void RewriteByEachRule(std::string& line, bool open_in_new_window) {
-  if (std::ptrdiff_t p = PosNoCase("<DL>", line)) SetByte(line, p + 1, 'U');
-  if (std::ptrdiff_t p = PosNoCase("</DL>", line)) SetByte(line, p + 2, 'U');
-  if (std::ptrdiff_t p = PosNoCase("<DT>", line)) {
-    SetByte(line, p + 1, 'L');
-    SetByte(line, p + 2, 'I');
-  }
-  if (std::ptrdiff_t r = PosNoCase("FOLDED ADD_DATE", line)) {
-    CutDates(line, r);
-  } else if (std::ptrdiff_t r = PosNoCase("ADD_DATE", line)) {
-    CutDates(line, r);
-    if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
-  }
 }
 
 // The one-pass rules on a line's bytes, edited where they stand. Gives the line's new length
@@ -191,8 +174,26 @@ std::size_t RewriteBytes(std::span<char> line, bool open_in_new_window, std::str
 
 }  // namespace
 
+// For a system whose lowering is not plain ASCII (on a double-byte code page it may leave a
+// second byte that looks like a capital letter alone), where matching ASCII case by case could
+// find a needle that the lowered copies do not hold.
+void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window) {
+  if (std::ptrdiff_t p = PosInLoweredCopies("<DL>", line)) SetByte(line, p + 1, 'U');
+  if (std::ptrdiff_t p = PosInLoweredCopies("</DL>", line)) SetByte(line, p + 2, 'U');
+  if (std::ptrdiff_t p = PosInLoweredCopies("<DT>", line)) {
+    SetByte(line, p + 1, 'L');
+    SetByte(line, p + 2, 'I');
+  }
+  if (std::ptrdiff_t r = PosInLoweredCopies("FOLDED ADD_DATE", line)) {
+    CutDates(line, r);
+  } else if (std::ptrdiff_t r = PosInLoweredCopies("ADD_DATE", line)) {
+    CutDates(line, r);
+    if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
+  }
+}
+
 void RewriteEntryLine(std::string& line, bool open_in_new_window) {
-  if (!LoweringKeepsAscii()) return RewriteByEachRule(line, open_in_new_window);
+  if (!kLoweringKeepsAscii) return RewriteEntryLineByEachRule(line, open_in_new_window);
   std::string grown;
   const std::size_t size = RewriteBytes(line, open_in_new_window, &grown);
   if (grown.empty()) {
@@ -204,10 +205,10 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window) {
 
 void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
   const std::ptrdiff_t count = document.Count();
-  if (!LoweringKeepsAscii()) {
+  if (!kLoweringKeepsAscii) {
     for (std::ptrdiff_t i = 0; i < count; ++i) {
       std::string line = document.Get(i);
-      RewriteByEachRule(line, open_in_new_window);
+      RewriteEntryLineByEachRule(line, open_in_new_window);
       document.Put(i, line);
     }
     return;
@@ -223,3 +224,5 @@ void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
     }
   }
 }
+
+}  // namespace slimmk

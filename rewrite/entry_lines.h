@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace slimmk {
+
 class TStringList;
 
 // The attribute that makes a link open in the program's own named browser window.
@@ -13,8 +15,15 @@ inline constexpr char kTargetAttribute[] = " TARGET=\"Slimmk\"";
 // the target attribute when `open_in_new_window`. Each rule acts on its first match only.
 void RewriteEntryLine(std::string& line, bool open_in_new_window);
 
+// The same rules one after the other, each finding its needle in lowered copies of the line:
+// how they run where the system's lowering is not plain ASCII, and elsewhere the reference that
+// the one-pass rules are held against.
+void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window);
+
 // Applies the rules to every line the document holds when the pass begins. Never adds, removes
 // or moves a line.
 void RewriteEntryLines(TStringList& document, bool open_in_new_window);
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_ENTRY_LINES_H_

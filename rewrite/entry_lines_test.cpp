@@ -4,8 +4,10 @@
 
 #include <string>
 
-#include "platform/lowering.h"
+#include "platform/locale.h"
 #include "rewrite/line_list.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -141,7 +143,7 @@ TEST(EntryLineRules, ShiftJisTitlesSurvive) {
 // Where the lowering is plain ASCII, matching is by bytes: a lead byte right before a tag does
 // not hide it. A system lowering (Windows) may take the lead byte and "<" for one character.
 TEST(EntryLineRules, LeadByteRightBeforeATag) {
-  if (!LoweringKeepsAscii()) GTEST_SKIP() << "the system's lowering decides here";
+  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   ExpectRules({"\x82<DL>\x82<DT>", "\x82<UL>\x82<LI>", "\x82<UL>\x82<LI>"});
 }
 
@@ -172,3 +174,5 @@ TEST(EntryLinesPass, EmptyDocument) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

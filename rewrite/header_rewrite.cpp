@@ -1,9 +1,10 @@
 #include "rewrite/header_rewrite.h"
 
-#include "platform/module_path.h"
 #include "rewrite/line_list.h"
 #include "stamps/home_page.h"
 #include "stamps/version_text.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -17,7 +18,9 @@ void RewriteHeader(TStringList& document) {
   for (int i = 0; i < 4; ++i) document.Delete(0);
   document.Put(0, kTitleLine);
   document.Put(1, kHeadingLine);
-  document.Insert(0, "<!-- Reduced by Slimmark v" + GetVersionText(OwnModulePath()) + " -->");
+  document.Insert(0, "<!-- Reduced by Slimmark v" + OwnVersionText() + " -->");
   document.Insert(1, "<!-- " + std::string(HomePageUrl) + " -->");
   document.Insert(2, "");
 }
+
+}  // namespace slimmk

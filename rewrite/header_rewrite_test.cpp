@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "classlib/exceptions.h"
 #include "rewrite/line_list.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -57,3 +59,5 @@ TEST(HeaderRewrite, TooShortRaisesIndexError) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/lowering.h"
+#include "platform/locale.h"
 #include "rewrite/byte_scan.h"
+
+namespace slimmk {
 
 std::size_t FindAsciiNoCase(std::string_view needle, std::string_view text) {
   if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
@@ -49,10 +51,15 @@ std::ptrdiff_t PosNoCase(std::string_view needle, std::string_view line) {
   // ASCII needle that lowering can be done byte by byte during the search, without copies.
   if (std::all_of(needle.begin(), needle.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-      LoweringKeepsAscii()) {
+      kLoweringKeepsAscii) {
     const std::size_t at = FindAsciiNoCase(needle, line);
     return at == std::string_view::npos ? 0 : static_cast<std::ptrdiff_t>(at) + 1;
   }
+  return PosInLoweredCopies(needle, line);
+}
+
+std::ptrdiff_t PosInLoweredCopies(std::string_view needle, std::string_view line) {
+  if (needle.empty() || line.empty() || needle.size() > line.size()) return 0;
   std::string lowered_line(line);
   std::string lowered_needle(needle);
   LowerAnsiBuffer(lowered_line.data(), lowered_line.size());
@@ -78,3 +85,5 @@ void SetByte(std::string& line, std::ptrdiff_t position, char byte) {
   assert(position >= 1 && position <= static_cast<std::ptrdiff_t>(line.size()));
   line[static_cast<std::size_t>(position - 1)] = byte;
 }
+
+}  // namespace slimmk

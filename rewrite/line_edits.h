@@ -7,11 +7,17 @@
 #include <string>
 #include <string_view>
 
+namespace slimmk {
+
 // First occurrence of `needle` in `line`, byte for byte; 0 for an empty needle or line.
 std::ptrdiff_t Pos(std::string_view needle, std::string_view line);
 
 // The same with both sides lowered by the system's ANSI lowering (ASCII letters at least).
 std::ptrdiff_t PosNoCase(std::string_view needle, std::string_view line);
+
+// PosNoCase as it is written: the plain find in lowered copies of both sides. PosNoCase takes a
+// faster way where the lowering is plain ASCII; this is the reference it is held against.
+std::ptrdiff_t PosInLoweredCopies(std::string_view needle, std::string_view line);
 
 // The 0-based offset of the first match of the ASCII `needle` in `text` when ASCII letters
 // match either case and every other byte only itself; npos when there is none or the needle is
@@ -27,5 +33,7 @@ void InsertChars(std::string_view text, std::string& line, std::ptrdiff_t positi
 
 // Overwrites the byte at `position` (1 <= position <= length).
 void SetByte(std::string& line, std::ptrdiff_t position, char byte);
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_LINE_EDITS_H_

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace slimmk {
+
 namespace {
 
 struct FindCase {
@@ -99,3 +101,5 @@ TEST(SetByte, OverwritesOneByteKeepingLength) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

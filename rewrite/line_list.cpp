@@ -4,9 +4,11 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/exceptions.h"
-#include "platform/file_io.h"
+#include "classlib/exceptions.h"
+#include "platform/files.h"
 #include "rewrite/byte_scan.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -196,7 +198,7 @@ void TStringList::LoadFromFile(const std::string& path) { SplitBuffer(ReadWholeF
 // one piece of memory that has been touched once already. What does not fit (lines given by
 // callers ahead of the buffer's, or a file of bare LF breaks whose lines did not shrink) goes
 // to spill blocks. Every line then refers to its new place, so the list reads the same after.
-void TStringList::GatherOutput(std::vector<std::string_view>& pieces) const {
+void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
   const std::size_t first_new_spill = spill_.size();
   char* const buffer_end = buffer_.data() ? buffer_.data() + buffer_.capacity() : nullptr;
   char* write = buffer_.data();
@@ -248,8 +250,10 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) const {
   spill_.erase(spill_.begin(), spill_.begin() + static_cast<std::ptrdiff_t>(first_new_spill));
 }
 
-void TStringList::SaveToFile(const std::string& path) const {
+void TStringList::SaveToFile(const std::string& path) {
   std::vector<std::string_view> pieces;
   GatherOutput(pieces);
   WriteWholeFile(path, pieces);
 }
+
+}  // namespace slimmk

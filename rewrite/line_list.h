@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/big_memory.h"
+#include "platform/memory.h"
+
+namespace slimmk {
 
 class TStringList {
  public:
@@ -33,8 +35,9 @@ class TStringList {
 
   // Replaces the whole content by the lines of the file; on EFOpenError the list is unchanged.
   void LoadFromFile(const std::string& path);
-  // Writes every line followed by CR LF.
-  void SaveToFile(const std::string& path) const;
+  // Writes every line followed by CR LF. The page is laid out where the lines stand, so the
+  // lines move in memory (never in what they hold): a save changes the list's storage.
+  void SaveToFile(const std::string& path);
 
   // The splitting and joining behind the two file operations.
   void SetText(std::string_view bytes);
@@ -75,16 +78,16 @@ class TStringList {
   static void Release(Line& line);
   void Clear();
   void SplitBuffer(BigBuffer buffer);
-  void GatherOutput(std::vector<std::string_view>& pieces) const;
+  void GatherOutput(std::vector<std::string_view>& pieces);
 
   // The lines are lines_[head_...]; the free slots in front make deleting and inserting the
   // head lines cheap, as the header rewrite does on a document of millions of lines.
-  // Saving gathers the page where the lines stand, so it changes where they are kept (never
-  // what they hold): these are mutable.
-  mutable LineTable lines_;
+  LineTable lines_;
   std::size_t head_ = 0;
-  mutable BigBuffer buffer_;
-  mutable std::vector<BigBuffer> spill_;
+  BigBuffer buffer_;
+  std::vector<BigBuffer> spill_;
 };
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_LINE_LIST_H_

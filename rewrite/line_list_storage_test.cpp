@@ -12,6 +12,8 @@
 #include "rewrite/line_list.h"
 #include "testing/temp_dir.h"
 
+namespace slimmk {
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -186,3 +188,5 @@ TEST(LineListStorageTest, SplitsAnyMixOfBreaksAndNulsAsTheRulesDo) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

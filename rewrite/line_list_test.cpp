@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "classlib/exceptions.h"
 #include "testing/full_disk.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -188,3 +190,5 @@ TEST(LineListEdit, LinesAreValues) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

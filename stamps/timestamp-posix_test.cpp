@@ -8,44 +8,37 @@
 
 #include "stamps/timestamp.h"
 
+namespace slimmk {
+
 namespace {
 
 LocalTime FixedClock() { return LocalTime{2000, 1, 2, 3, 4, 5, 999}; }
 
-// Puts the process-wide settings back as the program has them at start-up.
-class TimestampSystemTest : public testing::Test {
- protected:
-  ~TimestampSystemTest() override {
-    SetClockReader(nullptr);
-    SetTimestampSeparators(DateTimeSeparators{});
-  }
-};
-
-// Runs RefreshTimestampSeparators with `name` as the thread's time locale; false when the locale
-// is not installed.
-bool RefreshUnderLocale(const char* name) {
+// Runs RefreshSeparators with `name` as the thread's time locale; false when the locale is not
+// installed.
+bool RefreshUnderLocale(TimestampSource& source, const char* name) {
   locale_t locale = newlocale(LC_TIME_MASK, name, nullptr);
   if (locale == nullptr) return false;
   locale_t previous = uselocale(locale);
-  RefreshTimestampSeparators();
+  source.RefreshSeparators();
   uselocale(previous);
   freelocale(locale);
   return true;
 }
 
-TEST_F(TimestampSystemTest, RefreshTakesTheSeparatorsOfTheLocaleInForce) {
-  SetClockReader(FixedClock);
-  if (!RefreshUnderLocale("de_DE.UTF-8"))
+TEST(TimestampSystemTest, RefreshTakesTheSeparatorsOfTheLocaleInForce) {
+  TimestampSource source(FixedClock);
+  if (!RefreshUnderLocale(source, "de_DE.UTF-8"))
     GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (tools/install-deps)";
   // Taken once and kept: the locale in force when the text is made does not matter.
-  EXPECT_EQ("Last Modified: 2000.01.02 03:04:05", TimestampText());
+  EXPECT_EQ("Last Modified: 2000.01.02 03:04:05", source.TimestampText());
 
-  ASSERT_TRUE(RefreshUnderLocale("C"));
-  EXPECT_EQ("Last Modified: 2000/01/02 03:04:05", TimestampText());
+  ASSERT_TRUE(RefreshUnderLocale(source, "C"));
+  EXPECT_EQ("Last Modified: 2000/01/02 03:04:05", source.TimestampText());
 }
 
 // The system clock in local time: with a zone far from UTC, a reading in UTC would show.
-TEST_F(TimestampSystemTest, ReadsTheSystemClockInLocalTime) {
+TEST(TimestampSystemTest, ReadsTheSystemClockInLocalTime) {
   const char* old_tz = getenv("TZ");
   std::string saved = old_tz ? old_tz : "";
   setenv("TZ", "JST-9", 1);
@@ -59,7 +52,7 @@ TEST_F(TimestampSystemTest, ReadsTheSystemClockInLocalTime) {
     return std::string(text);
   };
   time_t before = time(nullptr);
-  std::string text = TimestampText();
+  std::string text = TimestampSource().TimestampText();
   time_t after = time(nullptr);
   const std::string earliest = format(before), latest = format(after);
 
@@ -74,3 +67,5 @@ TEST_F(TimestampSystemTest, ReadsTheSystemClockInLocalTime) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -1,9 +1,8 @@
 #include "stamps/timestamp.h"
 
-namespace {
+namespace slimmk {
 
-DateTimeSeparators g_separators;
-ClockReader g_clock = nullptr;
+namespace {
 
 void AppendDigits(std::string& out, int value, int width) {
   std::string digits = std::to_string(value < 0 ? 0 : value);
@@ -29,11 +28,4 @@ std::string FormatTimestamp(const LocalTime& t, DateTimeSeparators sep) {
   return out;
 }
 
-void RefreshTimestampSeparators() { g_separators = ReadLocaleSeparators(); }
-void SetTimestampSeparators(DateTimeSeparators separators) { g_separators = separators; }
-DateTimeSeparators TimestampSeparators() { return g_separators; }
-void SetClockReader(ClockReader reader) { g_clock = reader; }
-
-std::string TimestampText() {
-  return FormatTimestamp(g_clock ? g_clock() : ReadLocalClock(), g_separators);
-}
+}  // namespace slimmk

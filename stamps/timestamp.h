@@ -4,23 +4,37 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/locale_separators.h"
+#include "platform/locale.h"
+
+namespace slimmk {
 
 // "Last Modified: yyyy<d>mm<d>dd hh<t>nn<t>ss", 24-hour clock, milliseconds dropped.
 std::string FormatTimestamp(const LocalTime& time, DateTimeSeparators separators);
 
-// The process-wide separators: read from the user's locale at start-up and whenever the system
-// announces a change of its settings.
-void RefreshTimestampSeparators();
-void SetTimestampSeparators(DateTimeSeparators separators);
-DateTimeSeparators TimestampSeparators();
+// The moment of the conversion as the footer writes it: a clock and the separators of the
+// user's locale. A program keeps one for its run; a test or the fuzzer fixes its clock.
+class TimestampSource {
+ public:
+  using ClockReader = LocalTime (*)();
 
-// The clock is a seam: tests put a fixed reading in its place. nullptr restores the system's.
-using ClockReader = LocalTime (*)();
-void SetClockReader(ClockReader reader);
+  explicit TimestampSource(ClockReader clock = &ReadLocalClock,
+                           DateTimeSeparators separators = DateTimeSeparators{})
+      : clock_(clock), separators_(separators) {}
 
-// Reads the clock once and formats it with the process-wide separators.
-std::string TimestampText();
+  // Takes the separators from the user's locale: at start-up, and whenever the system announces
+  // a change of its settings.
+  void RefreshSeparators() { separators_ = ReadLocaleSeparators(); }
+  void SetSeparators(DateTimeSeparators separators) { separators_ = separators; }
+  DateTimeSeparators Separators() const { return separators_; }
+
+  // Reads the clock once and formats it with the separators.
+  std::string TimestampText() const { return FormatTimestamp(clock_(), separators_); }
+
+ private:
+  ClockReader clock_;
+  DateTimeSeparators separators_;
+};
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_STAMPS_TIMESTAMP_H_

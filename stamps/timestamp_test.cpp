@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace slimmk {
+
 namespace {
 
 struct FormatCase {
@@ -36,21 +38,13 @@ TEST(FormatTimestamp, WritesTheLocalDateAndTimeWithTheSeparators) {
 
 LocalTime FixedClock() { return LocalTime{2000, 1, 2, 3, 4, 5, 999}; }
 
-// Puts the process-wide settings back as the program has them at start-up.
-class TimestampTextTest : public testing::Test {
- protected:
-  ~TimestampTextTest() override {
-    SetClockReader(nullptr);
-    SetTimestampSeparators(DateTimeSeparators{});
-  }
-};
-
-TEST_F(TimestampTextTest, FormatsTheClockReadingWithTheProcessWideSeparators) {
-  SetClockReader(FixedClock);
-  SetTimestampSeparators(DateTimeSeparators{'-', '.'});
-  EXPECT_EQ("Last Modified: 2000-01-02 03.04.05", TimestampText());
-  SetTimestampSeparators(DateTimeSeparators{});
-  EXPECT_EQ("Last Modified: 2000/01/02 03:04:05", TimestampText());
+TEST(TimestampSource, FormatsTheClockReadingWithItsSeparators) {
+  TimestampSource source(FixedClock, DateTimeSeparators{'-', '.'});
+  EXPECT_EQ("Last Modified: 2000-01-02 03.04.05", source.TimestampText());
+  source.SetSeparators(DateTimeSeparators{});
+  EXPECT_EQ("Last Modified: 2000/01/02 03:04:05", source.TimestampText());
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -4,8 +4,15 @@
 
 #include <string>
 
+namespace slimmk {
+
 // Major and minor part of the file version in the version record of the executable at `path`,
 // read from disk on every call; "0.0" whenever the record cannot be read.
 std::string GetVersionText(const std::string& path);
+
+// The same for the running program's own file, as the page's credit lines carry it.
+std::string OwnVersionText();
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_STAMPS_VERSION_TEXT_H_

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/module_path.h"
+#include "platform/program_file.h"
 #include "testing/temp_dir.h"
+
+namespace slimmk {
 
 namespace {
 
@@ -35,3 +37,5 @@ TEST(GetVersionText, GivesZeroPointZeroWhenThereIsNoRecordToRead) {
 }
 
 }  // namespace
+
+}  // namespace slimmk

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "stamps/timestamp.h"
+namespace slimmk {
 
 namespace {
 
@@ -65,12 +65,8 @@ std::string MaskTimestamp(const std::string& page) {
   return std::regex_replace(page, stamp, std::string(kMaskedTimestamp) + "\r\n");
 }
 
-FixedClockScope::FixedClockScope() : saved_(TimestampSeparators()) {
-  SetClockReader(&FixedReading);
-  SetTimestampSeparators(DateTimeSeparators{'/', ':'});
+TimestampSource FixedTimestamp() {
+  return TimestampSource(&FixedReading, DateTimeSeparators{'/', ':'});
 }
 
-FixedClockScope::~FixedClockScope() {
-  SetClockReader(nullptr);
-  SetTimestampSeparators(saved_);
-}
+}  // namespace slimmk

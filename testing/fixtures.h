@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale_separators.h"
+#include "stamps/timestamp.h"
+
+namespace slimmk {
 
 // The lines joined as a file of the export's kind: CR LF after every line.
 std::string Crlf(const std::vector<std::string>& lines);
@@ -21,17 +23,10 @@ std::string SmallExportPage(bool new_window, const std::string& timestamp_line);
 inline constexpr char kMaskedTimestamp[] = "Last Modified: yyyy/mm/dd hh:nn:ss";
 std::string MaskTimestamp(const std::string& page);
 
-// While it lives, the clock reads 2000-01-02 03:04:05.999 and the separators are "/" and ":",
-// so a page's time stamp line is "Last Modified: 2000/01/02 03:04:05".
-class FixedClockScope {
- public:
-  FixedClockScope();
-  ~FixedClockScope();
-  FixedClockScope(const FixedClockScope&) = delete;
-  FixedClockScope& operator=(const FixedClockScope&) = delete;
+// A clock that reads 2000-01-02 03:04:05.999, with the separators "/" and ":", so that a
+// page's time stamp line is "Last Modified: 2000/01/02 03:04:05".
+TimestampSource FixedTimestamp();
 
- private:
-  DateTimeSeparators saved_;
-};
+}  // namespace slimmk
 
 #endif  // SLIMMK_TESTING_FIXTURES_H_

@@ -1,3 +1,7 @@
 #include "testing/full_disk.h"
 
+namespace slimmk {
+
 const char* FullDiskPath() { return "/dev/full"; }
+
+}  // namespace slimmk

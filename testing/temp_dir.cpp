@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+namespace slimmk {
+
 TempDir::TempDir() {
   std::random_device rd;
   std::filesystem::path base = std::filesystem::temp_directory_path();
@@ -33,3 +35,5 @@ std::string ReadBytes(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
+
+}  // namespace slimmk

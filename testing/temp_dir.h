@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace slimmk {
+
 class TempDir {
  public:
   TempDir();
@@ -25,5 +27,7 @@ class TempDir {
 
 // The bytes of the file at `path`; empty when it cannot be read.
 std::string ReadBytes(const std::string& path);
+
+}  // namespace slimmk
 
 #endif  // SLIMMK_TESTING_TEMP_DIR_H_

@@ -1,0 +1,73 @@
+// The error classes the core raises. Front ends catch them and show Message(); nothing in the
+// core reports an error itself.
+#ifndef SLIMMK_CLASSLIB_EXCEPTIONS_H_
+#define SLIMMK_CLASSLIB_EXCEPTIONS_H_
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+namespace slimmk {
+
+// Messages are Shift-JIS bytes with one placeholder filled in. The pattern and the argument are
+// kept apart too, so that a terminal can convert the program's own text for display while the
+// argument (a path, as the user gave it) is shown untouched.
+class Exception : public std::exception {
+ public:
+  Exception(std::string pattern, std::string argument);
+  explicit Exception(std::string message);
+
+  const std::string& Message() const { return message_; }
+  const std::string& Pattern() const { return pattern_; }
+  const std::string& Argument() const { return argument_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string pattern_;
+  std::string argument_;
+  std::string message_;
+};
+
+// A line index outside its valid range.
+class EStringListError : public Exception {
+ public:
+  explicit EStringListError(std::ptrdiff_t index);
+  std::ptrdiff_t Index() const { return index_; }
+
+ private:
+  std::ptrdiff_t index_;
+};
+
+// The input file cannot be opened for reading.
+class EFOpenError : public Exception {
+ public:
+  explicit EFOpenError(const std::string& path);
+};
+
+// The output file cannot be created (or put in place).
+class EFCreateError : public Exception {
+ public:
+  explicit EFCreateError(const std::string& path);
+};
+
+// Fewer bytes could be written than the page holds.
+class EWriteError : public Exception {
+ public:
+  EWriteError();
+};
+
+// Fewer bytes could be read than the file holds.
+class EReadError : public Exception {
+ public:
+  EReadError();
+};
+
+// Memory ran out; raised where a std::bad_alloc is translated for the user.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory();
+};
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_CLASSLIB_EXCEPTIONS_H_

@@ -1,0 +1,177 @@
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "classlib/exceptions.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/unique_handle-win32.h"
+
+// The file services on Windows: the existence check, whole-file reading, and the save.
+namespace slimmk {
+
+const PathSyntax& NativePathSyntax() { return kWindowsPaths; }
+
+bool FirstMatchIsFile(const std::string& pattern) {
+  if (pattern.empty()) return false;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  // Others may go on reading the file, but nobody may write it while it is read.
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw EFOpenError(path);
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size)) throw EFOpenError(path);
+  // On the 32-bit program a size past what memory can hold must not wrap into a small one: that
+  // would convert the file's first bytes and offer them for saving over the whole file.
+  if (size.QuadPart < 0 ||
+      static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+    throw std::bad_alloc();
+  }
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    DWORD chunk =
+        static_cast<DWORD>(bytes.size() - got < 0x40000000u ? bytes.size() - got : 0x40000000u);
+    DWORD n = 0;
+    if (!ReadFile(file.get(), bytes.data() + got, chunk, &n, nullptr) || n == 0) break;
+    got += n;
+  }
+  // Converting half a document would later overwrite the whole one with it.
+  if (got != bytes.size()) throw EReadError();
+  return bytes;
+}
+
+BigBuffer ReadWholeFileBuffer(const std::string& path) {
+  const std::string bytes = ReadWholeFile(path);
+  BigBuffer buffer(bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  buffer.set_size(bytes.size());
+  return buffer;
+}
+
+namespace {
+
+// A symbolic link named as the target stays a link: the page replaces the file it leads to. What
+// cannot be opened (a new file, a link that leads nowhere) is taken as named.
+std::string FileBehindLinks(const std::string& path) {
+  UniqueHandle file(CreateFileA(path.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return path;
+  std::string final_path(MAX_PATH, '\0');
+  for (;;) {
+    DWORD n = GetFinalPathNameByHandleA(file.get(), final_path.data(),
+                                        static_cast<DWORD>(final_path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return path;
+    // Too small a buffer gives the size needed, terminator included.
+    if (n < final_path.size()) {
+      final_path.resize(n);
+      return final_path;
+    }
+    final_path.resize(n);
+  }
+}
+
+// Anything that would stop the target from being replaced is found before a byte is written:
+// a folder in its place, the read-only attribute, another program holding it open, refused
+// access.
+bool TargetCanBeReplaced(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file; its folder is tried next
+  // The system refuses to create a file afresh over a hidden or system file, so such a target
+  // gives the create error as a read-only one does; replacing it would also drop the attribute.
+  if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                    FILE_ATTRIBUTE_SYSTEM)) {
+    return false;
+  }
+  UniqueHandle probe(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  return probe.valid();
+}
+
+// The new page is written beside the target under a name of its own, so the old file stays
+// whole until the finished page takes its place in one step.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& target) {
+    std::string base = std::string(FolderPart(target, kWindowsPaths)) + "~slimmk-" +
+                       std::to_string(GetCurrentProcessId()) + "-";
+    for (int n = 0; n < 1000; ++n) {
+      std::string candidate = base + std::to_string(n) + ".tmp";
+      // Created exclusively and shared with nobody until it is complete.
+      HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        handle_ = UniqueHandle(h);
+        path_ = candidate;
+        return;
+      }
+      if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return;
+    }
+  }
+  ~TempFile() {
+    handle_.reset();
+    if (!path_.empty()) DeleteFileA(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool created() const { return handle_.valid(); }
+
+  bool Write(std::string_view piece) {
+    while (!piece.empty()) {
+      DWORD chunk = static_cast<DWORD>(piece.size() < 0x40000000u ? piece.size() : 0x40000000u);
+      DWORD n = 0;
+      if (!WriteFile(handle_.get(), piece.data(), chunk, &n, nullptr) || n == 0) return false;
+      piece.remove_prefix(n);
+    }
+    return true;
+  }
+
+  // Data on the disk and the handle closed, as the move needs.
+  bool Finish() {
+    bool flushed = FlushFileBuffers(handle_.get()) != 0;
+    return handle_.reset() && flushed;
+  }
+
+  bool ReplaceTarget(const std::string& target) {
+    if (!MoveFileExA(path_.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return false;
+    }
+    path_.clear();
+    return true;
+  }
+
+ private:
+  UniqueHandle handle_;
+  std::string path_;
+};
+
+}  // namespace
+
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+  if (path.empty()) throw EFCreateError(path);
+  // Errors name the target as the user gave it.
+  const std::string target = FileBehindLinks(path);
+  if (!TargetCanBeReplaced(target)) throw EFCreateError(path);
+  TempFile temp(target);
+  if (!temp.created()) throw EFCreateError(path);
+  for (std::string_view piece : pieces) {
+    if (!temp.Write(piece)) throw EWriteError();
+  }
+  if (!temp.Finish()) throw EWriteError();
+  if (!temp.ReplaceTarget(target)) throw EFCreateError(path);
+}
+
+}  // namespace slimmk

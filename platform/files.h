@@ -1,0 +1,35 @@
+// The file services under the line list: whole-file reading and writing, and the existence
+// check of the conversion. Implemented per system in file_search-, file_read- and
+// file_write-posix.cpp / -win32.cpp.
+#ifndef SLIMMK_PLATFORM_FILES_H_
+#define SLIMMK_PLATFORM_FILES_H_
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/memory.h"
+
+namespace slimmk {
+
+// True when `pattern`, looked up as a directory search pattern in which "*" and "?" are
+// wildcards, finds an entry first that is not a directory. A plain path without wildcards is
+// simply an existing non-directory.
+bool FirstMatchIsFile(const std::string& pattern);
+
+// The whole content of the file at `path`, read with one read.
+// Throws EFOpenError when the file cannot be opened for reading or is not a plain file,
+// EReadError when fewer bytes arrive than the file holds, std::bad_alloc when it does not fit
+// in memory.
+std::string ReadWholeFile(const std::string& path);
+// The same into a buffer that the line list splits and edits where it stands.
+BigBuffer ReadWholeFileBuffer(const std::string& path);
+
+// Makes the file at `path` hold the pieces, in order, as its whole content.
+// Throws EFCreateError when the file cannot be created, EWriteError when not every byte could
+// be written.
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces);
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_PLATFORM_FILES_H_

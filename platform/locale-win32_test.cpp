@@ -1,0 +1,84 @@
+#include "platform/locale.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rewrite/line_edits.h"
+
+namespace slimmk {
+namespace {
+
+std::string Lowered(std::string text) {
+  LowerAnsiBuffer(text.data(), text.size());
+  return text;
+}
+
+TEST(LowerAnsiBuffer, LowersAsciiLettersInPlace) {
+  EXPECT_EQ(Lowered("<!DOCTYPE NETSCAPE-Bookmark-file-1>"), "<!doctype netscape-bookmark-file-1>");
+  EXPECT_EQ(Lowered("@[`{"), "@[`{");
+}
+
+TEST(LowerAnsiBuffer, KeepsDoubleByteCharactersWhole) {
+  // ア is 0x83 0x41 and ソ 0x83 0x5C: their second bytes are "A" and "\", and must not change.
+  const std::string katakana = "\x83\x41\x83\x5C";
+  EXPECT_EQ(Lowered(katakana + "DL"), katakana + "dl");
+}
+
+TEST(LowerAnsiBuffer, KeepsLengthAndPlaceOfEveryByte) {
+  const std::string line =
+      "\x82\xA8\x8B"
+      "C<DT><A HREF=\"x\" ADD_DATE=\"1\">\x83\x41";
+  std::string lowered = Lowered(line);
+  ASSERT_EQ(lowered.size(), line.size());
+  EXPECT_EQ(PosNoCase("add_date", line), static_cast<std::ptrdiff_t>(line.find("ADD_DATE")) + 1);
+}
+
+TEST(LowerAnsiBuffer, NeedleFoundAfterDoubleByteText) {
+  EXPECT_EQ(PosNoCase("<DL>", "\x83\x41\x83\x5C<dl><p>"), 5);
+}
+
+// Switches the thread's locale for one test.
+class ThreadLocale : public testing::Test {
+ protected:
+  void TearDown() override { SetThreadLocale(saved_); }
+  static DateTimeSeparators ReadFor(LCID locale) {
+    SetThreadLocale(locale);
+    return ReadLocaleSeparators();
+  }
+  // The separator value as the locale has it, whatever its length.
+  static std::string Value(LCID locale, LCTYPE type) {
+    char buf[16] = {};
+    GetLocaleInfoA(locale, type, buf, sizeof buf);
+    return buf;
+  }
+
+  LCID saved_ = GetThreadLocale();
+};
+
+TEST_F(ThreadLocale, JapaneseHasSlashAndColon) {
+  DateTimeSeparators sep =
+      ReadFor(MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT));
+  EXPECT_EQ(sep.date, '/');
+  EXPECT_EQ(sep.time, ':');
+}
+
+TEST_F(ThreadLocale, OneByteSeparatorsOfTheThreadLocaleAreTaken) {
+  LCID german = MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT);
+  ASSERT_EQ(Value(german, LOCALE_SDATE), ".");
+  DateTimeSeparators sep = ReadFor(german);
+  EXPECT_EQ(sep.date, '.');
+  EXPECT_EQ(sep.time, Value(german, LOCALE_STIME)[0]);
+}
+
+TEST_F(ThreadLocale, LongerSeparatorGivesTheDefault) {
+  // Hungarian writes ". " between the parts of a date: two bytes do not fit.
+  LCID hungarian = MAKELCID(MAKELANGID(LANG_HUNGARIAN, SUBLANG_DEFAULT), SORT_DEFAULT);
+  ASSERT_GT(Value(hungarian, LOCALE_SDATE).size(), 1u);
+  EXPECT_EQ(ReadFor(hungarian).date, '/');
+}
+
+}  // namespace
+}  // namespace slimmk

@@ -1,0 +1,50 @@
+// What the user's locale decides for the program: how ANSI text is lowered, which bytes begin a
+// double-byte character, the local time and the separators written between its fields.
+// Implemented per system in locale-posix.cpp / locale-win32.cpp.
+#ifndef SLIMMK_PLATFORM_LOCALE_H_
+#define SLIMMK_PLATFORM_LOCALE_H_
+
+#include <cstddef>
+
+namespace slimmk {
+
+// Lowers `size` bytes at `buf` in place. Keeps the length and the place of every byte, and
+// always lowers ASCII A-Z to a-z.
+void LowerAnsiBuffer(char* buf, std::size_t size);
+
+// True when that lowering works byte by byte, lowers an ASCII byte exactly as A-Z to a-z, and
+// never makes an ASCII byte of any other: then an ASCII needle can be matched against the
+// unlowered text by comparing each byte's ASCII lower case, without lowered copies. Fixed by
+// the system the program is built for (the build sets SLIMMK_LOWERING_KEEPS_ASCII).
+inline constexpr bool kLoweringKeepsAscii = SLIMMK_LOWERING_KEEPS_ASCII;
+
+// True for the first byte of a double-byte character of the program's own texts (its messages
+// and dialog texts): the ANSI code page on Windows, Shift-JIS elsewhere, where the program's
+// texts are Shift-JIS whatever the locale.
+bool IsAnsiLeadByte(unsigned char byte);
+
+// A reading of the local wall clock.
+struct LocalTime {
+  int year = 0;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  int hour = 0;   // 0..23
+  int minute = 0;
+  int second = 0;
+  int millisecond = 0;
+};
+
+LocalTime ReadLocalClock();
+
+struct DateTimeSeparators {
+  char date = '/';
+  char time = ':';
+};
+
+// The user's locale's separators between date fields and between time fields, where each is a
+// single byte; "/" and ":" otherwise.
+DateTimeSeparators ReadLocaleSeparators();
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_PLATFORM_LOCALE_H_

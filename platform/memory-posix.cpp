@@ -1,0 +1,68 @@
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "platform/memory.h"
+
+namespace slimmk {
+
+namespace {
+
+// Below this, the ordinary heap is cheap enough and reuses memory already touched.
+constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
+// Transparent huge pages on x86-64 and most 64-bit systems; only aligned ranges get them.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+}  // namespace
+
+std::size_t AllocationSize(std::size_t size) {
+  return size < kMapThreshold ? size : RoundUp(size, kHugePage);
+}
+
+void* AllocateBig(std::size_t size) {
+  if (size < kMapThreshold) {
+    void* block = std::malloc(size ? size : 1);
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  const std::size_t length = RoundUp(size, kHugePage);
+  if (length < size || length + kHugePage < length) throw std::bad_alloc();
+  // Over-map by one huge page and trim, so that the block starts on a huge-page boundary.
+  void* raw =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<char*>(raw);
+  auto* aligned =
+      reinterpret_cast<char*>(RoundUp(reinterpret_cast<std::uintptr_t>(start), kHugePage));
+  if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+  const std::size_t tail =
+      static_cast<std::size_t>(start + length + kHugePage - (aligned + length));
+  if (tail) munmap(aligned + length, tail);
+  // Only advice: without huge pages the block works the same, just slower to touch.
+  madvise(aligned, length, MADV_HUGEPAGE);
+  return aligned;
+}
+
+void PopulateBig(void* block, std::size_t size) noexcept {
+  if (size < kMapThreshold) return;
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14; older kernels refuse it, and pages are touched
+#endif
+  if (madvise(block, RoundUp(size, kHugePage), MADV_POPULATE_WRITE) == 0) return;
+  auto* bytes = static_cast<volatile char*>(block);
+  for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
+}
+
+void FreeBig(void* block, std::size_t size) noexcept {
+  if (size < kMapThreshold) {
+    std::free(block);
+  } else {
+    munmap(block, RoundUp(size, kHugePage));
+  }
+}
+
+}  // namespace slimmk

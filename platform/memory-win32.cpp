@@ -1,0 +1,21 @@
+#include <cstdlib>
+#include <new>
+
+#include "platform/memory.h"
+
+namespace slimmk {
+
+// The heap serves: the documents a 32-bit desktop program meets are small enough.
+std::size_t AllocationSize(std::size_t size) { return size; }
+
+void* AllocateBig(std::size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
+
+void PopulateBig(void*, std::size_t) noexcept {}
+
+}  // namespace slimmk

@@ -1,0 +1,80 @@
+// Working memory for whole documents: the loaded file, the line table and the page. Touching
+// fresh memory page by page costs more than reading the file, so large blocks come in large
+// pages where the system offers them. Implemented per system in big_memory-posix.cpp /
+// -win32.cpp.
+#ifndef SLIMMK_PLATFORM_MEMORY_H_
+#define SLIMMK_PLATFORM_MEMORY_H_
+
+#include <cstddef>
+#include <utility>
+
+namespace slimmk {
+
+// At least `size` bytes (which may be 0), uninitialised; throws std::bad_alloc. The usable size
+// can be larger: AllocationSize(size) gives it.
+void* AllocateBig(std::size_t size);
+std::size_t AllocationSize(std::size_t size);
+// Releases a block from AllocateBig(size), given the same size.
+void FreeBig(void* block, std::size_t size) noexcept;
+// Makes the first `size` bytes of a block present before a system call (a read) fills them:
+// faulting them in one by one inside the call costs ten times as much.
+void PopulateBig(void* block, std::size_t size) noexcept;
+
+// A block of bytes from AllocateBig: `size` of them in use, `capacity` usable.
+class BigBuffer {
+ public:
+  BigBuffer() = default;
+  explicit BigBuffer(std::size_t capacity)
+      : data_(static_cast<char*>(AllocateBig(capacity))),
+        requested_(capacity),
+        capacity_(AllocationSize(capacity)) {}
+  ~BigBuffer() {
+    if (data_) FreeBig(data_, requested_);
+  }
+  BigBuffer(BigBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        requested_(std::exchange(other.requested_, 0)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
+  BigBuffer& operator=(BigBuffer&& other) noexcept {
+    BigBuffer(std::move(other)).Swap(*this);
+    return *this;
+  }
+  void Swap(BigBuffer& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(requested_, other.requested_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(size_, other.size_);
+  }
+
+  char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  void set_size(std::size_t size) { size_ = size; }
+  bool Holds(const char* p) const { return data_ && p >= data_ && p < data_ + capacity_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t requested_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+// For standard containers that grow large, such as the line table.
+template <class T>
+struct BigAllocator {
+  using value_type = T;
+  BigAllocator() = default;
+  template <class U>
+  BigAllocator(const BigAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(AllocateBig(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { FreeBig(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BigAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_PLATFORM_MEMORY_H_

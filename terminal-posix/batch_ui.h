@@ -1,0 +1,45 @@
+// Batch use of the terminal program: the answers given on the command line stand in for the
+// questions they answer, and the way the conversion ended becomes the exit status.
+#ifndef SLIMMK_TERMINAL_POSIX_BATCH_UI_H_
+#define SLIMMK_TERMINAL_POSIX_BATCH_UI_H_
+
+#include <cstdio>
+#include <string>
+
+#include "app/form1.h"
+#include "app/user_interface.h"
+#include "terminal-posix/command_options.h"
+
+namespace slimmk {
+
+class TStringList;
+
+// Answers from the options what they answer and passes every other question on to `asker`.
+// Without options it changes nothing.
+class BatchUi : public UserInterface {
+ public:
+  BatchUi(UserInterface& asker, const CommandOptions& options) : asker_(asker), options_(options) {}
+
+  bool Execute(TOpenDialog& dialog) override;
+  // -o is the consent: its path is taken as chosen, with no overwrite question.
+  bool Execute(TSaveDialog& dialog) override;
+  BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
+  void ShowErrorBox(const Exception& error) override { asker_.ShowErrorBox(error); }
+
+ private:
+  UserInterface& asker_;
+  const CommandOptions& options_;
+};
+
+// The exit status for a conversion that ended without an error. In batch use every end
+// without a saved page is a failure, told on `messages` in one line that names `path`.
+int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, const std::string& path,
+                    std::FILE* messages);
+
+// The page on `out` instead of in a file (-o -). Throws EWriteError when it cannot all be
+// written.
+void WritePage(const TStringList& document, std::FILE* out);
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_TERMINAL_POSIX_BATCH_UI_H_

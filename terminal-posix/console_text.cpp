@@ -1,0 +1,38 @@
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "terminal-posix/console_text.h"
+
+namespace slimmk {
+
+std::string ToConsoleText(const std::string& shift_jis) {
+  const char* codeset = nl_langinfo(CODESET);
+  std::string target = std::string(codeset && *codeset ? codeset : "UTF-8") + "//TRANSLIT";
+  iconv_t cd = iconv_open(target.c_str(), "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return shift_jis;
+  std::string out;
+  std::string in = shift_jis;
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  char buf[256];
+  while (in_left > 0) {
+    char* out_ptr = buf;
+    std::size_t out_left = sizeof buf;
+    std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    out.append(buf, static_cast<std::size_t>(out_ptr - buf));
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A byte that is no Shift-JIS at all, or a character the terminal lacks: show "?".
+      out += '?';
+      ++in_ptr;
+      --in_left;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace slimmk

@@ -1,0 +1,15 @@
+#ifndef SLIMMK_TERMINAL_POSIX_CONSOLE_TEXT_H_
+#define SLIMMK_TERMINAL_POSIX_CONSOLE_TEXT_H_
+
+#include <string>
+
+namespace slimmk {
+
+// The program's own Shift-JIS text in the terminal's character set, for display only. Where the
+// terminal cannot show a character a stand-in is used; where no conversion exists at all the
+// bytes are returned unchanged.
+std::string ToConsoleText(const std::string& shift_jis);
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_TERMINAL_POSIX_CONSOLE_TEXT_H_

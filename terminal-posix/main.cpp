@@ -1,0 +1,74 @@
+// slimmk: the favorites reducer on a terminal. Its questions go to the error stream and are
+// answered on standard input, unless options on the command line answer them in advance.
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/error_box.h"
+#include "app/form1.h"
+#include "stamps/timestamp.h"
+#include "stamps/version_text.h"
+#include "terminal-posix/batch_ui.h"
+#include "terminal-posix/command_options.h"
+#include "terminal-posix/terminal_ui.h"
+
+namespace slimmk {
+namespace {
+
+constexpr char kProgramName[] = "slimmk";
+
+// Help and version go to standard output; a failure to write them is a failure of the run.
+int PrintAndExit(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitError;
+}
+
+int RunTerminalProgram(const std::vector<std::string>& arguments) {
+  std::setlocale(LC_ALL, "");
+  TimestampSource timestamp;
+  timestamp.RefreshSeparators();
+
+  CommandOptions options;
+  std::string error;
+  if (!ParseCommandOptions(arguments, &options, &error)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
+                 error.c_str(), kProgramName);
+    return kExitUsage;
+  }
+  if (options.action == CommandOptions::Action::kHelp) return PrintAndExit(HelpText(kProgramName));
+  if (options.action == CommandOptions::Action::kVersion) {
+    return PrintAndExit("Slimmark " + OwnVersionText() + "\n");
+  }
+
+  TerminalUi terminal(stdin, stderr);
+  BatchUi ui(terminal, options);
+  TForm1 form(ui, timestamp);
+  form.FormCreate();
+  if (options.output == kStandardOutputName) {
+    form.OnSavePage = [](TStringList& document, const std::string&) {
+      WritePage(document, stdout);
+    };
+  }
+  int status = kExitError;
+  RunReportingErrors(ui, [&] {
+    if (!options.Batch()) {
+      form.FormShow(options.path);
+      status = kExitSuccess;
+      return;
+    }
+    ReduceOutcome outcome = form.ReduceFile(options.path);
+    status =
+        BatchExitStatus(outcome, kProgramName,
+                        options.path.empty() ? form.OpenDialog1.FileName : options.path, stderr);
+  });
+  return status;
+}
+
+}  // namespace
+}  // namespace slimmk
+
+int main(int argc, char** argv) {
+  return slimmk::RunTerminalProgram(
+      std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}

@@ -1,0 +1,287 @@
+// The terminal program end to end: the real binary, driven through a pipe or a pseudo-terminal
+// as a user or a script would.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+namespace slimmk {
+
+namespace {
+
+struct ProgramRun {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out, err;
+};
+
+std::vector<char*> Argv(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(SLIMMK_PROGRAM));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+void SetChildEnvironment(const std::string& cwd) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+}
+
+int WaitStatus(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program with `input` on a pipe as its standard input.
+ProgramRun RunPiped(const std::vector<std::string>& args, const std::string& input,
+                    const std::string& cwd = "") {
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) return {};
+  std::vector<char*> argv = Argv(args);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    SetChildEnvironment(cwd);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  signal(SIGPIPE, SIG_IGN);
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+    // The program may end before reading everything; that is its right.
+  }
+  close(in[1]);
+  ProgramRun run;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open_fds = 2;
+  while (open_fds > 0 && poll(fds, 2, -1) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      } else {
+        (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  run.status = WaitStatus(pid);
+  return run;
+}
+
+// Runs the program on a pseudo-terminal, typing `typed` as the user would. Everything the
+// program shows (and the terminal echoes) comes back in `out`.
+ProgramRun RunOnTerminal(const std::vector<std::string>& args, const std::string& typed,
+                         const std::string& cwd = "") {
+  int master = -1;
+  std::vector<char*> argv = Argv(args);
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    SetChildEnvironment(cwd);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (write(master, typed.data(), typed.size()) < 0) return {};
+  ProgramRun run;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) run.out.append(buf, static_cast<std::size_t>(n));
+  close(master);
+  run.status = WaitStatus(pid);
+  return run;
+}
+
+const std::string& kExport = SmallExport();
+
+void ExpectPage(const std::string& bytes, bool new_window) {
+  EXPECT_EQ(MaskTimestamp(bytes), SmallExportPage(new_window, kMaskedTimestamp));
+}
+
+// What the user reads, in the terminal's UTF-8.
+const std::string kNewWindowShown =
+    "アドレスをクリックしたときに新しいウィンドウで開くようにしますか？";
+const std::string kSaveShown = "処理が完了しました。\n\n保存しますか？";
+const std::string kOverwriteShown = "は既に存在します。\n上書きしますか?";
+const std::string kRejectShown = "有効なエクスポートされたお気に入りファイルではありません。";
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+TEST(TerminalProgram, ConvertsOverTheInputAfterOverwriteConfirmation) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  ProgramRun run = RunPiped({input}, "y\ny\n\ny\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectPage(ReadBytes(input), true);
+  EXPECT_TRUE(Contains(run.err, "[質問] " + kNewWindowShown)) << run.err;
+  EXPECT_TRUE(Contains(run.err, kSaveShown)) << run.err;
+  EXPECT_TRUE(Contains(run.err, "[お気に入りファイルの保存]\nファイル名 [" + input + "]: "));
+  EXPECT_TRUE(Contains(run.err, input + " " + kOverwriteShown)) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(TerminalProgram, NoToNewWindowAndANameTypedIntoTheSaveDialog) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  // A typed name is taken in the input's folder, and gains the default extension.
+  ProgramRun run = RunPiped({input, "ignored-second-argument"}, "n\nyes\nreduced\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  ExpectPage(ReadBytes(dir.File("reduced.htm")), false);
+  EXPECT_EQ(ReadBytes(input), kExport);
+  EXPECT_FALSE(Contains(run.err, kOverwriteShown));
+}
+
+TEST(TerminalProgram, OverwriteRefusedGoesBackToTheSaveDialog) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  ProgramRun run = RunPiped({input}, "y\ny\n\nn\nother.html\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(input), kExport);
+  ExpectPage(ReadBytes(dir.File("other.html")), true);
+}
+
+TEST(TerminalProgram, OpenDialogTakesATypedNameRelativeToTheCurrentFolder) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  ProgramRun run = RunPiped({}, "favorites\ny\ny\nout.htm\n", dir.path().string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "[お気に入りファイルを開く]\nファイル名: ")) << run.err;
+  ExpectPage(ReadBytes(dir.File("out.htm")), true);
+}
+
+TEST(TerminalProgram, QuietEndsWriteNothing) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string typed;
+  } cases[] = {
+      {"open dialog cancelled by an empty line", {}, "\n"},
+      {"open dialog at end of input", {}, ""},
+      {"no such file", {dir.File("missing.htm")}, ""},
+      {"a directory", {dir.path().string()}, ""},
+      {"questions at end of input", {input}, ""},
+      {"no to save", {input}, "y\nn\n"},
+      {"save dialog at end of input", {input}, "y\ny\n"},
+      {"unclear answers, then end of input", {input}, "maybe\nok\n"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run = RunPiped(c.args, c.typed, dir.path().string());
+    EXPECT_EQ(run.status, 0) << c.name << "\n" << run.err;
+    EXPECT_EQ(ReadBytes(input), kExport) << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << c.name;
+  }
+}
+
+TEST(TerminalProgram, RejectedFileShowsTheRejectionBox) {
+  TempDir dir;
+  std::string input = dir.Write("page.htm", "<HTML>\r\n<BODY>\r\n");
+  ProgramRun run = RunPiped({input}, "y\ny\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "[エラー] " + kRejectShown + "\n");
+}
+
+TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
+  TempDir dir;
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
+  std::string five = dir.Write("five.htm", marker + Crlf({"a", "b", "c", "d"}));
+  ProgramRun run = RunPiped({five}, "y\ny\n\ny\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "[Slimmark] リストのインデックスが範囲を超えています (1)\n");
+  EXPECT_EQ(ReadBytes(five), marker + Crlf({"a", "b", "c", "d"}));
+
+  std::string empty = dir.Write("empty.htm", "");
+  run = RunPiped({empty}, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "[Slimmark] リストのインデックスが範囲を超えています (0)\n");
+}
+
+TEST(TerminalProgram, FileErrorsShowThePathAsGiven) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  // A UTF-8 folder name that does not exist: shown byte for byte, not converted.
+  ProgramRun run = RunPiped({input}, "y\ny\n新しい/page.htm\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(
+      run.err, "[Slimmark] ファイル " + dir.File("新しい/page.htm") + " を作成できません.\n"))
+      << run.err;
+  EXPECT_EQ(ReadBytes(input), kExport);
+
+  std::string pattern = dir.File("fav*.htm");
+  run = RunPiped({pattern}, "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "[Slimmark] ファイル " + pattern + " は開けません.\n");
+}
+
+TEST(TerminalProgram, FullDiskIsAWriteError) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  std::filesystem::create_symlink("/dev/full", dir.path() / "full.htm");
+  ProgramRun run = RunPiped({input}, "y\ny\nfull.htm\ny\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "[Slimmark] ストリームへの書き込みエラー.\n")) << run.err;
+  EXPECT_EQ(ReadBytes(input), kExport);
+}
+
+TEST(TerminalProgram, WorksOnAPseudoTerminal) {
+  TempDir dir;
+  std::string input = dir.Write("favorites.htm", kExport);
+  ProgramRun run = RunOnTerminal({input}, "Y\nyes\n\nY\n");
+  EXPECT_EQ(run.status, 0) << run.out;
+  ExpectPage(ReadBytes(input), true);
+  EXPECT_TRUE(Contains(run.out, kNewWindowShown)) << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The pages kept beside the sample are written with the default home-page address.
+std::string WithHomePage(std::string page) {
+  const std::string kDefault = "https://slimmark.example.org/";
+  const std::string url = SLIMMK_HOME_PAGE_URL;
+  for (std::size_t at = 0; (at = page.find(kDefault, at)) != std::string::npos; at += url.size()) {
+    page.replace(at, kDefault.size(), url);
+  }
+  return page;
+}
+
+TEST(TerminalProgram, SampleExportGivesTheKeptPages) {
+  struct {
+    std::string answer, expected;
+  } cases[] = {{"y", "favorites.new-window.htm"}, {"n", "favorites.same-window.htm"}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    std::string input =
+        dir.Write("favorites.htm", ReadBytes(SLIMMK_SOURCE_DIR "/samples/favorites.htm"));
+    ProgramRun run = RunPiped({input}, c.answer + "\ny\n\ny\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(MaskTimestamp(ReadBytes(input)),
+              WithHomePage(ReadBytes(SLIMMK_SOURCE_DIR "/testing/data/" + c.expected)));
+  }
+}
+
+}  // namespace
+
+}  // namespace slimmk

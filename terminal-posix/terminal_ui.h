@@ -1,0 +1,42 @@
+// The dialogs and message boxes as prompts on a terminal: each is shown on the error stream and
+// answered by one line of input, so that the program also works through a pipe.
+#ifndef SLIMMK_TERMINAL_POSIX_TERMINAL_UI_H_
+#define SLIMMK_TERMINAL_POSIX_TERMINAL_UI_H_
+
+#include <cstdio>
+#include <string>
+
+#include "app/user_interface.h"
+
+namespace slimmk {
+
+class Exception;
+
+class TerminalUi : public UserInterface {
+ public:
+  TerminalUi(std::FILE* in, std::FILE* out) : in_(in), out_(out) {}
+
+  // Open dialog: an empty line or the end of input cancels.
+  bool Execute(TOpenDialog& dialog) override;
+  // Save dialog: an empty line accepts the proposed file, the end of input cancels.
+  bool Execute(TSaveDialog& dialog) override;
+  // Yes/no boxes take y/yes or n/no; the end of input is never Yes.
+  BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
+
+  // The application's error box, with the error's argument (a path) shown as given.
+  void ShowErrorBox(const Exception& error) override;
+
+ private:
+  bool ReadLine(std::string* line);
+  bool AskYesNo();
+  void Print(const std::string& program_text);  // converted for display
+  void PrintRaw(const std::string& bytes);      // shown as given
+
+  std::FILE* in_;
+  std::FILE* out_;
+  bool at_end_ = false;
+};
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_TERMINAL_POSIX_TERMINAL_UI_H_
