@@ -30,9 +30,6 @@ if(WIN32)
     platform/locale-win32_test.cpp
     platform/program_file-win32_test.cpp
     testing/full_disk-win32.cpp
-    # The test binary carries the program's resources too: the tests read the version record
-    # from their own file, as the program does.
-    ${SLIMMK_RESOURCE_FILE}
   )
   # Windows need a display, even unseen: every test waits for the test run's Xvfb.
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
@@ -54,11 +51,12 @@ else()
 endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
-target_link_libraries(slimmk_tests PRIVATE slimmk_front_end GTest::gtest GTest::gtest_main)
+# The test binary carries the program's version record too: the tests read it from their own
+# file, as the program does.
+target_link_libraries(slimmk_tests PRIVATE slimmk_front_end slimmk_version_record GTest::gtest
+                                           GTest::gtest_main)
 if(NOT WIN32)
   target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
-  # The test binary carries the record too: the tests read it from their own file.
-  target_link_libraries(slimmk_tests PRIVATE slimmk_version_record)
 endif()
 add_dependencies(slimmk_tests slimmk)
 target_compile_definitions(slimmk_tests PRIVATE

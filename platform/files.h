@@ -1,6 +1,5 @@
 // The file services under the line list: whole-file reading and writing, and the existence
-// check of the conversion. Implemented per system in file_search-, file_read- and
-// file_write-posix.cpp / -win32.cpp.
+// check of the conversion. Implemented per system in files-posix.cpp / files-win32.cpp.
 #ifndef SLIMMK_PLATFORM_FILES_H_
 #define SLIMMK_PLATFORM_FILES_H_
 

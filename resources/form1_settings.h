@@ -2,7 +2,7 @@
 #ifndef SLIMMK_RESOURCES_FORM1_SETTINGS_H_
 #define SLIMMK_RESOURCES_FORM1_SETTINGS_H_
 
-#include "app/user_interface.h"
+#include "classlib/file_dialogs.h"
 
 namespace slimmk {
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+namespace slimmk {
 namespace {
 
 // What the user reads, as the program's Shift-JIS bytes.
@@ -732,8 +733,10 @@ void RemoveFolder(const std::string& folder) {
 }
 
 }  // namespace
+}  // namespace slimmk
 
 int main(int argc, char** argv) {
+  using namespace slimmk;
   if (argc < 4 || !kScenarios.count(argv[1])) {
     std::fprintf(stderr, "usage: slimmk_driver SCENARIO SLIMMK_EXE SAMPLE [SCREENSHOTS]\n");
     for (const auto& [name, run] : kScenarios) std::fprintf(stderr, "  %s\n", name.c_str());
