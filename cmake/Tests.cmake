@@ -7,6 +7,7 @@ set(SLIMMK_TEST_SOURCES
   app/error_box_test.cpp
   app/form1_test.cpp
   classlib/exceptions_test.cpp
+  platform/files_test.cpp
   platform/locale_test.cpp
   platform/path_test.cpp
   platform/time_format_separators_test.cpp
@@ -26,18 +27,17 @@ if(WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     desktop-win32/application_test.cpp
     desktop-win32/windows_ui_test.cpp
-    platform/file_io-win32_test.cpp
+    platform/files-win32_test.cpp
     platform/locale-win32_test.cpp
     platform/program_file-win32_test.cpp
     testing/full_disk-win32.cpp
+    testing/staging-win32.cpp
   )
   # Windows need a display, even unseen: every test waits for the test run's Xvfb.
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
-    platform/file_read_test.cpp
-    platform/file_search_test.cpp
-    platform/files_test.cpp
+    platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
     stamps/timestamp-posix_test.cpp
@@ -46,6 +46,7 @@ else()
     terminal-posix/command_options_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
+    testing/staging-posix.cpp
   )
   set(SLIMMK_TEST_PROPERTIES)
 endif()

@@ -1,22 +1,26 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <string>
-#include <string_view>
-#include <thread>
-#include <vector>
+// The file services as every system provides them: the loaders, the save and the existence
+// check. A case that a system cannot stage is skipped there with the reason; what only one
+// system does is tested in files-posix_test.cpp and files-win32_test.cpp.
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
 #include "classlib/exceptions.h"
-#include "platform/files.h"
+#include "platform/path.h"
+#include "rewrite/line_list.h"
+#include "testing/full_disk.h"
+#include "testing/staging.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -25,34 +29,126 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Save(const std::string& path, std::string_view bytes) {
-  const std::string_view pieces[] = {bytes};
-  WriteWholeFile(path, pieces);
+// `name` in `folder`, with the separator the system writes.
+std::string InFolder(const std::string& folder, std::string_view name) {
+  return JoinPath(folder, name, NativePathSyntax());
 }
 
 // Every name in the folder, sorted: a leftover temporary file shows up here.
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-struct stat Stat(const std::string& path) {
-  struct stat st = {};
-  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
-  return st;
+// Reading.
+
+// Both loaders share their checks; each test runs against both.
+struct Loader {
+  const char* name;
+  std::function<std::string(const std::string&)> read;
+};
+
+const Loader kLoaders[] = {
+    {"string", [](const std::string& path) { return ReadWholeFile(path); }},
+    {"buffer",
+     [](const std::string& path) {
+       BigBuffer buffer = ReadWholeFileBuffer(path);
+       return std::string(buffer.data(), buffer.size());
+     }},
+};
+
+void PrintTo(const Loader& loader, std::ostream* os) { *os << loader.name; }
+
+class FileReadTest : public testing::TestWithParam<Loader> {
+ protected:
+  // The open error names the file as the caller gave it.
+  void ExpectOpenError(const std::string& path) {
+    try {
+      GetParam().read(path);
+      ADD_FAILURE() << path << " was read";
+    } catch (const EFOpenError& error) {
+      EXPECT_EQ(error.Argument(), path);
+    }
+  }
+
+  TempDir dir_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Loaders, FileReadTest, testing::ValuesIn(kLoaders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(FileReadTest, ReadsEveryByteOfAPlainFile) {
+  // Bytes that text handling would touch: CR LF, a NUL, a Shift-JIS lead byte; and a file far
+  // larger than any read buffer.
+  std::string large("<DL>\r\n\x83_\0tail", 12);
+  for (int i = 0; i < 20000; ++i) large += "line " + std::to_string(i) + "\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"large.htm", large},
+      {"small.htm", std::string("a\r\nb\0c", 6)},
+      {"empty.htm", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GetParam().read(dir_.Write(c.name, c.bytes)), c.bytes);
+  }
 }
 
-// Runs `body` in a child process and gives its wait status: for limits and signals that must
-// not reach the test binary itself.
-template <typename Body>
-int InChild(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
+TEST_P(FileReadTest, AFolderOrAMissingFileIsAnOpenError) {
+  ExpectOpenError(dir_.path().string());
+  ExpectOpenError(dir_.File("missing.htm"));
+}
+
+TEST_P(FileReadTest, WhatOpensButIsNoPlainFileIsAnOpenError) {
+  const std::vector<std::string> paths = NotPlainFiles(dir_.path().string());
+  if (paths.empty()) GTEST_SKIP() << "nothing here opens as a file without being a plain one";
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(fs::exists(path)) << path;
+    ExpectOpenError(path);
+  }
+}
+
+TEST_P(FileReadTest, AFileThatDeliversFewerBytesThanItsSizeIsAReadError) {
+  const char* path = FileShorterThanItsSize();
+  if (path == nullptr) GTEST_SKIP() << "no file here holds less than its size says";
+  EXPECT_THROW(GetParam().read(path), EReadError);
+}
+
+TEST_P(FileReadTest, AFileThatDeliversMoreBytesThanItsSizeIsAReadError) {
+  const char* path = FileLongerThanItsSize();
+  if (path == nullptr) GTEST_SKIP() << "no file here holds more than its size says";
+  EXPECT_THROW(GetParam().read(path), EReadError);
+}
+
+// The line list on top of the loader: a failed load leaves the document as it was, whichever
+// way the load fails on this system.
+TEST(LineListLoadTest, AFailedLoadLeavesTheListAsItWas) {
+  TempDir dir;
+  std::vector<std::string> paths = NotPlainFiles(dir.path().string());
+  paths.push_back(dir.File("missing.htm"));
+  for (const char* path : {FileShorterThanItsSize(), FileLongerThanItsSize()}) {
+    if (path != nullptr) paths.push_back(path);
+  }
+  TStringList document;
+  document.SetText("kept\r\n");
+  for (const std::string& path : paths) {
+    EXPECT_THROW(document.LoadFromFile(path), Exception) << path;
+    ASSERT_EQ(document.Count(), 1);
+    EXPECT_EQ(document.Get(0), "kept");
+  }
+}
+
+// Saving.
+
+void Save(const std::string& path, std::string_view bytes) {
+  const std::string_view pieces[] = {bytes};
+  WriteWholeFile(path, pieces);
 }
 
 class FileWriteTest : public testing::Test {
@@ -61,18 +157,31 @@ class FileWriteTest : public testing::Test {
 };
 
 TEST_F(FileWriteTest, PiecesMakeTheWholeContentInOrder) {
-  // More pieces than one writev takes, with empty ones among them.
-  std::vector<std::string> texts;
-  std::string expected;
-  for (int i = 0; i < 5000; ++i) {
-    texts.push_back(i % 7 == 0 ? "" : "line " + std::to_string(i) + "\r\n");
-    expected += texts.back();
+  // More pieces than one vectored write takes, with empty ones among them.
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i)
+    many.push_back(i % 7 == 0 ? "" : "line " + std::to_string(i) + "\r\n");
+  const struct {
+    const char* what;
+    std::optional<std::string> old_content;  // none: the file is new
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"a new file", std::nullopt, {"<ul>\r\n", "</ul>\r\n"}},
+      {"in place of a longer file", std::string(10000, 'o'), {"new\r\n"}},
+      {"many pieces in place of a longer file", "an older and longer content than nothing", many},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string path =
+        c.old_content ? dir.Write("page.htm", *c.old_content) : dir.File("page.htm");
+    const std::vector<std::string_view> pieces(c.pieces.begin(), c.pieces.end());
+    WriteWholeFile(path, pieces);
+    std::string expected;
+    for (const std::string& piece : c.pieces) expected += piece;
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"page.htm"});
   }
-  std::vector<std::string_view> pieces(texts.begin(), texts.end());
-  const std::string path = dir_.Write("page.htm", "an older and longer content than nothing");
-  WriteWholeFile(path, pieces);
-  EXPECT_EQ(ReadBytes(path), expected);
-  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
 }
 
 // A page of tens of megabytes, in pieces of very different sizes, arrives whole and in order.
@@ -104,60 +213,32 @@ TEST_F(FileWriteTest, NoPiecesLeaveAnEmptyFile) {
   EXPECT_EQ(fs::file_size(existing), 0u);
 }
 
-TEST_F(FileWriteTest, CreateErrorsLeaveEverythingAsItWas) {
+TEST_F(FileWriteTest, CreateErrorsNameTheTargetAndLeaveEverythingAsItWas) {
   const std::string read_only = dir_.Write("read-only.htm", "keep me");
-  chmod(read_only.c_str(), 0444);  // no write bit: refused even for root
+  const ReadOnlyFile keep(read_only);
+  ASSERT_TRUE(keep.made());
+  const std::string protection = Protection(read_only);
   fs::create_directory(dir_.path() / "folder");
-  const struct {
-    std::string path;
-  } cases[] = {
-      {dir_.File("missing/page.htm")},       {read_only}, {dir_.File("folder")},
-      {dir_.File("read-only.htm/page.htm")}, {""},
+  const std::string cases[] = {
+      InFolder(dir_.File("missing"), "page.htm"),  // no such folder
+      read_only,
+      dir_.File("folder"),              // a folder in the target's place
+      InFolder(read_only, "page.htm"),  // a file as the folder
+      "",
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
     try {
-      Save(c.path, "page");
+      Save(path, "page");
       ADD_FAILURE() << "no error";
     } catch (const EFCreateError& error) {
-      EXPECT_EQ(error.Argument(), c.path);
+      EXPECT_EQ(error.Argument(), path);
     }
   }
   EXPECT_EQ(ReadBytes(read_only), "keep me");
-  EXPECT_EQ(Stat(read_only).st_mode & 07777, 0444u);
+  EXPECT_EQ(Protection(read_only), protection);
   EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"folder", "read-only.htm"}));
   EXPECT_TRUE(fs::is_empty(dir_.path() / "folder"));
-}
-
-TEST_F(FileWriteTest, ALoopOfLinksCannotBeCreated) {
-  fs::create_symlink("b.htm", dir_.path() / "a.htm");
-  fs::create_symlink("a.htm", dir_.path() / "b.htm");
-  EXPECT_THROW(Save(dir_.File("a.htm"), "page"), EFCreateError);
-  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"a.htm", "b.htm"}));
-}
-
-TEST_F(FileWriteTest, PermissionBitsAreKept) {
-  const std::string path = dir_.Write("page.htm", "old");
-  chmod(path.c_str(), 0604);
-  Save(path, "new");
-  EXPECT_EQ(ReadBytes(path), "new");
-  EXPECT_EQ(Stat(path).st_mode & 07777, 0604u);
-}
-
-TEST_F(FileWriteTest, ANewFileGetsTheUsualModeLessTheUmask) {
-  mode_t old_mask = umask(027);
-  Save(dir_.File("new.htm"), "new");
-  umask(old_mask);
-  EXPECT_EQ(Stat(dir_.File("new.htm")).st_mode & 07777, 0640u);
-}
-
-TEST_F(FileWriteTest, OwnerAndGroupAreKeptWhereTheSystemAllows) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file away";
-  const std::string path = dir_.Write("page.htm", "old");
-  ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
-  Save(path, "new");
-  EXPECT_EQ(Stat(path).st_uid, 4321u);
-  EXPECT_EQ(Stat(path).st_gid, 8765u);
 }
 
 TEST_F(FileWriteTest, ASymbolicLinkStaysALinkAndItsFileGetsThePage) {
@@ -165,86 +246,67 @@ TEST_F(FileWriteTest, ASymbolicLinkStaysALinkAndItsFileGetsThePage) {
   fs::create_directories(dir_.path() / "real");
   fs::create_directories(dir_.path() / "links");
   const std::string real = dir_.Write("real/favorites.htm", "old");
-  chmod(real.c_str(), 0640);
-  fs::create_symlink(real, dir_.path() / "real" / "absolute.htm");
-  fs::create_symlink("../real/absolute.htm", dir_.path() / "links" / "relative.htm");
+  const std::string absolute = dir_.File("real/absolute.htm");
+  const std::string relative = dir_.File("links/relative.htm");
+  const SymbolicLink absolute_link(absolute, real);
+  const SymbolicLink relative_link(relative, "../real/absolute.htm");
+  if (!absolute_link.made() || !relative_link.made()) GTEST_SKIP() << "no symbolic links here";
 
-  Save(dir_.File("links/relative.htm"), "new");
-  EXPECT_TRUE(fs::is_symlink(dir_.path() / "links" / "relative.htm"));
-  EXPECT_TRUE(fs::is_symlink(dir_.path() / "real" / "absolute.htm"));
-  EXPECT_EQ(ReadBytes(real), "new");
-  EXPECT_EQ(Stat(real).st_mode & 07777, 0640u);
+  const std::string_view pieces[] = {"new ", "page"};
+  WriteWholeFile(relative, pieces);
+  // Had a link been replaced, the file behind it would still hold the old bytes, and the link's
+  // name would lead to a file of its own.
+  EXPECT_EQ(ReadBytes(real), "new page");
+  for (const std::string& link : {relative, absolute}) {
+    SCOPED_TRACE(link);
+    if (std::optional<bool> is_link = IsSymbolicLink(link)) {
+      EXPECT_TRUE(*is_link);
+    }
+    EXPECT_EQ(FileIdentity(link), FileIdentity(real));
+    EXPECT_EQ(ReadBytes(link), "new page");
+  }
+  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"links", "real"}));
   EXPECT_EQ(Names(dir_.path() / "links"), std::vector<std::string>{"relative.htm"});
   EXPECT_EQ(Names(dir_.path() / "real"),
             (std::vector<std::string>{"absolute.htm", "favorites.htm"}));
 }
 
-TEST_F(FileWriteTest, ALinkToAMissingFileCreatesThatFile) {
-  fs::create_symlink("target.htm", dir_.path() / "link.htm");
-  Save(dir_.File("link.htm"), "new");
-  EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.htm"));
-  EXPECT_EQ(ReadBytes(dir_.File("target.htm")), "new");
-}
-
 TEST_F(FileWriteTest, AHardLinkedTargetIsReplacedAndItsOtherNamesKeepTheOldContent) {
   const std::string path = dir_.Write("favorites.htm", "old");
   const std::string other = dir_.File("other-name.htm");
-  ASSERT_EQ(link(path.c_str(), other.c_str()), 0);
-  const ino_t old_inode = Stat(path).st_ino;
+  std::error_code error;
+  fs::create_hard_link(path, other, error);
+  ASSERT_FALSE(error) << error.message();
+  const std::string old_identity = FileIdentity(path);
+  ASSERT_FALSE(old_identity.empty());
 
   Save(path, "new");
   EXPECT_EQ(ReadBytes(path), "new");
   EXPECT_EQ(ReadBytes(other), "old");
-  EXPECT_EQ(Stat(other).st_ino, old_inode);
-  EXPECT_EQ(Stat(other).st_nlink, 1u);
-}
-
-TEST_F(FileWriteTest, DevicesAndPipesAreWrittenAsTheyAre) {
-  Save("/dev/null", "page");
-  EXPECT_TRUE(S_ISCHR(Stat("/dev/null").st_mode));
-
-  const std::string fifo = dir_.File("pipe");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // The reader is there before the save opens the pipe; the page fits the pipe's buffer.
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  Save(fifo, "through the pipe");
-  char buf[64] = {};
-  ssize_t n = read(reader, buf, sizeof buf);
-  close(reader);
-  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
-  EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
-}
-
-TEST_F(FileWriteTest, APipeWithoutReaderIsACreateErrorNotAHang) {
-  const std::string fifo = dir_.File("pipe");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_THROW(Save(fifo, "page"), EFCreateError);
-  EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+  EXPECT_EQ(FileIdentity(other), old_identity);
+  EXPECT_EQ(NameCount(other), 1u);
 }
 
 TEST_F(FileWriteTest, AFullDeviceGivesTheWriteError) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  EXPECT_THROW(Save("/dev/full", "page"), EWriteError);
-  EXPECT_TRUE(S_ISCHR(Stat("/dev/full").st_mode));
+  const char* full = FullDiskPath();
+  // Without the device, the save would make a plain file of that name.
+  if (full == nullptr || !fs::exists(full)) GTEST_SKIP() << "no full-disk device on this system";
+  EXPECT_THROW(Save(full, "page"), EWriteError);
+  EXPECT_TRUE(fs::is_character_file(full));
 }
 
 TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
   const std::string old_content(3000, 'o');
   // The disk is full at once, and after several megabytes of a large page.
   const struct {
-    rlim_t limit;
+    std::uint64_t limit;
     std::size_t page_size;
-  } cases[] = {{4096, 100000}, {std::size_t{12} << 20, std::size_t{20} << 20}};
+  } cases[] = {{4096, 100000}, {std::uint64_t{12} << 20, std::size_t{20} << 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.limit);
     const std::string path = dir_.Write("favorites.htm", old_content);
     const std::string page(c.page_size, 'p');
-    // The file-size limit stages the full disk; SIGXFSZ is left at its default, which would end
-    // the program if the save did not take care of it.
-    int status = InChild([&] {
-      struct rlimit limit = {c.limit, c.limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
+    const std::optional<int> result = WithFileSizeLimit(c.limit, [&] {
       try {
         Save(path, page);
       } catch (const EWriteError&) {
@@ -254,72 +316,67 @@ TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
       }
       return 3;
     });
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!result) GTEST_SKIP() << "no file-size limit here to stage a full disk with";
+    ASSERT_LT(*result, 128) << "the save was ended by signal " << *result - 128;
+    EXPECT_EQ(*result, 0);
     EXPECT_EQ(ReadBytes(path), old_content);
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
   }
 }
 
-// Waits until a file other than `known` shows up in the folder; false after a generous time.
-bool WaitForNewName(const fs::path& dir, const std::string& known) {
-  for (int i = 0; i < 20000; ++i) {
-    for (const std::string& name : Names(dir)) {
-      if (name != known) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(500));
-  }
-  return false;
+// The existence check.
+
+TEST(FirstMatchIsFile, PlainPathsAndPatterns) {
+  TempDir dir;
+  dir.Write("fav.htm", "x");
+  dir.Write("a[1].htm", "x");
+  fs::create_directory(dir.path() / "folder");
+  const struct {
+    std::string path;
+    bool file;
+  } cases[] = {
+      {dir.File("fav.htm"), true},
+      {dir.File("missing.htm"), false},
+      {dir.File("folder"), false},
+      {"", false},
+      {dir.File("fav*"), true},
+      {dir.File("f?v.htm"), true},
+      {dir.File("f?v.*"), true},
+      {dir.File("*.html"), false},
+      {dir.File("fold*"), false},    // first match is a directory
+      {dir.File("a[1].htm"), true},  // brackets are no wildcards
+      {dir.File("a[1]*"), true},
+      {dir.File("a?1?.htm"), true},
+      {InFolder(dir.File("fo*"), "fav.htm"), false},  // wildcards only in the last part
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirstMatchIsFile(c.path), c.file) << c.path;
 }
 
-TEST_F(FileWriteTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
-  const std::string path = dir_.Write("favorites.htm", "old");
-  // A large page from one block written many times, so that the save takes a while.
-  const std::string block(1 << 20, 'p');
-  const std::vector<std::string_view> pieces(512, block);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(sig);
-    pid_t pid = fork();
-    if (pid == 0) {
-      try {
-        WriteWholeFile(path, pieces);
-      } catch (...) {
-        _exit(2);
-      }
-      _exit(0);
-    }
-    ASSERT_TRUE(WaitForNewName(dir_.path(), "favorites.htm"));
-    kill(pid, sig);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      // The save won the race: then the page is there in full.
-      EXPECT_EQ(fs::file_size(path), block.size() * pieces.size());
-      Save(path, "old");
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;
-      EXPECT_EQ(WTERMSIG(status), sig);
-      EXPECT_EQ(ReadBytes(path), "old");
-    }
-    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
-  }
+TEST(FirstMatchIsFile, ALinkCountsAsTheFileItLeadsTo) {
+  TempDir dir;
+  const std::string file = dir.Write("fav.htm", "x");
+  const SymbolicLink link(dir.File("link.htm"), file);
+  if (!link.made()) GTEST_SKIP() << "no symbolic links here";
+  EXPECT_TRUE(FirstMatchIsFile(dir.File("link.htm")));
+  EXPECT_TRUE(FirstMatchIsFile(dir.File("lin*")));
 }
 
-TEST_F(FileWriteTest, TheSavePutsBackTheSignalActionsItFound) {
-  const std::string path = dir_.File("page.htm");
-  struct sigaction before = {};
-  sigaction(SIGINT, nullptr, &before);
-  signal(SIGTERM, SIG_IGN);
-  Save(path, "page");
-  struct sigaction after_int = {}, after_term = {};
-  sigaction(SIGINT, nullptr, &after_int);
-  sigaction(SIGTERM, nullptr, &after_term);
-  signal(SIGTERM, SIG_DFL);
-  EXPECT_EQ(after_int.sa_handler, before.sa_handler);
-  EXPECT_EQ(after_term.sa_handler, SIG_IGN);
-  sigset_t blocked;
-  sigprocmask(SIG_SETMASK, nullptr, &blocked);
-  EXPECT_FALSE(sigismember(&blocked, SIGINT));
+TEST(FirstMatchIsFile, AWildcardMatchCannotBeOpenedAsAPath) {
+  TempDir dir;
+  dir.Write("fav.htm", "x");
+  ASSERT_TRUE(FirstMatchIsFile(dir.File("*.htm")));
+  EXPECT_THROW(ReadWholeFile(dir.File("*.htm")), EFOpenError);
+}
+
+TEST(FirstMatchIsFile, RelativePattern) {
+  TempDir dir;
+  dir.Write("rel.htm", "x");
+  auto old = fs::current_path();
+  fs::current_path(dir.path());
+  EXPECT_TRUE(FirstMatchIsFile("rel.htm"));
+  EXPECT_TRUE(FirstMatchIsFile("r*.htm"));
+  EXPECT_FALSE(FirstMatchIsFile("x*.htm"));
+  fs::current_path(old);
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The file services where only Windows has the case: share modes, which keep a file that
+// another program holds from being read or replaced, and the hidden and system attributes,
+// which forbid creating the file afresh.
+#include "platform/files.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "classlib/exceptions.h"
+#include "platform/unique_handle-win32.h"
+#include "testing/temp_dir.h"
+
+namespace slimmk {
+
+namespace {
+
+HANDLE OpenFor(const std::string& path, DWORD access, DWORD share) {
+  return CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                     nullptr);
+}
+
+void Save(const std::string& path, std::string_view bytes) {
+  const std::string_view pieces[] = {bytes};
+  WriteWholeFile(path, pieces);
+}
+
+// Names in the folder: a save must leave no temporary file behind.
+std::vector<std::string> Names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReadWholeFile, OtherReadersAreWelcome) {
+  TempDir dir;
+  std::string path = dir.Write("f.htm", "x");
+  UniqueHandle reader(OpenFor(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  ASSERT_TRUE(reader.valid());
+  EXPECT_EQ(ReadWholeFile(path), "x");
+}
+
+TEST(ReadWholeFile, FileHeldOpenForWritingIsOpenError) {
+  TempDir dir;
+  std::string path = dir.Write("f.htm", "x");
+  UniqueHandle writer(OpenFor(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE));
+  ASSERT_TRUE(writer.valid());
+  EXPECT_THROW(ReadWholeFile(path), EFOpenError);
+}
+
+TEST(ReadWholeFile, FileHeldWithoutSharingIsOpenError) {
+  TempDir dir;
+  std::string path = dir.Write("f.htm", "x");
+  UniqueHandle holder(OpenFor(path, GENERIC_READ, 0));
+  ASSERT_TRUE(holder.valid());
+  EXPECT_THROW(ReadWholeFile(path), EFOpenError);
+}
+
+// A file the system would not let a program create afresh keeps its bytes and its attributes.
+// (The read-only attribute, which every system has in its way, is checked with the other
+// create errors.)
+TEST(WriteWholeFile, HiddenOrSystemTargetIsCreateErrorAndStaysAsItWas) {
+  for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                           DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+    SCOPED_TRACE(attributes);
+    TempDir dir;
+    std::string path = dir.Write("fav.htm", "old");
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes));
+    const DWORD before = GetFileAttributesA(path.c_str());
+    EXPECT_THROW(Save(path, "new"), EFCreateError);
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(GetFileAttributesA(path.c_str()), before);
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {
+  TempDir dir;
+  std::string path = dir.Write("fav.htm", "old");
+  {
+    UniqueHandle holder(OpenFor(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    ASSERT_TRUE(holder.valid());
+    EXPECT_THROW(Save(path, "new"), EFCreateError);
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
+}
+
+}  // namespace
+
+}  // namespace slimmk
