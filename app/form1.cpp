@@ -62,10 +62,13 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     if (!ui_.Execute(OpenDialog1)) return ReduceOutcome::kOpenCancelled;
     path = OpenDialog1.FileName;
   }
-  if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
-
   TStringList document;
-  document.LoadFromFile(path);
+  if (OnLoadDocument) {
+    OnLoadDocument(document, path);
+  } else {
+    if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
+    document.LoadFromFile(path);
+  }
   if (!IsExportedFavorites(document)) {
     ui_.ShowMessageBox(
         {BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError, BoxButtons::kOk});

@@ -50,6 +50,11 @@ class TForm1 {
   // What closing the window means to the program around it (ending the message loop).
   std::function<void()> OnClose;
 
+  // Where the document comes from. Unset, from the file at the path, once it has been found
+  // to exist; a front end may read it elsewhere (standard input), raising the file services'
+  // errors where that fails.
+  std::function<void(TStringList& document, const std::string& path)> OnLoadDocument;
+
   // Where an agreed save puts the page. Unset, it goes to the file chosen in the save dialog;
   // a front end may send it elsewhere (standard output) once the dialog has been answered.
   std::function<void(TStringList& document, const std::string& file_name)> OnSavePage;

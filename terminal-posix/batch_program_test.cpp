@@ -243,10 +243,82 @@ TEST_F(BatchProgramTest, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(help.out.find("Exit status:"), std::string::npos);
   EXPECT_EQ(help.err, "");
 
+  // The GNU form: name, package and version, then copyright and licence.
   Outcome version = RunProgram(dir_, {"-V", kSample});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Slimmark " + GetVersionText(SLIMMK_PROGRAM) + "\n");
+  EXPECT_EQ(version.out.rfind(
+                "slimmk (Slimmark) " + GetVersionText(SLIMMK_PROGRAM) + "\nCopyright (C) ", 0),
+            0u)
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense MIT"), std::string::npos);
   EXPECT_EQ(version.err, "");
+}
+
+TEST_F(BatchProgramTest, OptionsAfterFileAreRefusedEvenAfterDoubleDash) {
+  // With nothing on standard input the questions would meet its end and the run end quietly
+  // without a page: the -o after FILE must not be dropped.
+  const std::string input = dir_.Write("fav.htm", ReadBytes(kSample));
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--", input, "-o", dir_.File("out.htm")},
+        std::vector<std::string>{input, "-o", dir_.File("out.htm")}}) {
+    SCOPED_TRACE(arguments.front());
+    Outcome run = RunProgram(dir_, arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("options go before FILE: '-o'"), std::string::npos) << run.err;
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"fav.htm"});
+  }
+}
+
+TEST_F(BatchProgramTest, DashReadsTheExportFromStandardInput) {
+  Outcome run = RunProgram(dir_, {"--new-window", "-o", "-", "-"}, ReadBytes(kSample));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(CountLines(run.out), 20u - 1 + 7);
+  EXPECT_NE(run.out.find(" TARGET=\"Slimmk\""), std::string::npos);
+
+  const std::string page = dir_.File("page.htm");
+  run = RunProgram(dir_, {"--same-window", "-o", page, "--", "-"}, ReadBytes(kSample));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(WithoutTimestamp(ReadBytes(page)).find("TARGET"), std::string::npos);
+  EXPECT_EQ(CountLines(ReadBytes(page)), 20u - 1 + 7);
+
+  // Not an export on standard input: rejected as a file would be.
+  run = RunProgram(dir_, {"--same-window", "-o", page, "-"}, "<HTML>\r\n");
+  EXPECT_EQ(run.status, 4);
+}
+
+TEST_F(BatchProgramTest, SeveralFilesNeedAnOutputFolder) {
+  const std::string a = dir_.Write("a.htm", ReadBytes(kSample));
+  const std::string b = dir_.Write("b.htm", ReadBytes(kSample));
+  Outcome run = RunProgram(dir_, {"--same-window", "-o", dir_.File("both.htm"), a, b});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("--output-dir"), std::string::npos) << run.err;
+  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"a.htm", "b.htm"}));
+}
+
+TEST_F(BatchProgramTest, OutputDirSavesEachFileUnderItsNameAndEndsWithTheWorstStatus) {
+  fs::create_directory(dir_.path() / "in");
+  fs::create_directory(dir_.path() / "out");
+  const std::string a = dir_.Write("in/a.htm", ReadBytes(kSample));
+  const std::string b = dir_.Write("in/b.htm", ReadBytes(kSample));
+  const std::string page = dir_.Write("in/page.htm", "<HTML>\r\n");
+  const std::string out = dir_.File("out");
+
+  Outcome run = RunProgram(dir_, {"--new-window", "--output-dir=" + out, a, b});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"a.htm", "b.htm"}));
+  EXPECT_NE(ReadBytes(dir_.File("out/b.htm")).find(" TARGET=\"Slimmk\""), std::string::npos);
+  EXPECT_EQ(ReadBytes(a), ReadBytes(kSample));
+
+  // One line per failure; the others are still converted.
+  fs::remove_all(out);
+  fs::create_directory(out);
+  run = RunProgram(dir_, {"--same-window", "--output-dir", out, page, dir_.File("in/none.htm"), a});
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  EXPECT_NE(run.err.find("none.htm: No such file or directory"), std::string::npos) << run.err;
+  EXPECT_EQ(Names(out), std::vector<std::string>{"a.htm"});
 }
 
 // Interrupts the program at varied moments of converting and saving a large file: the target

@@ -64,6 +64,15 @@ int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, cons
   return kExitError;
 }
 
+std::string ReadAllInput(std::FILE* in) {
+  std::string bytes;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) bytes.append(buf, n);
+  if (std::ferror(in)) throw EReadError();
+  return bytes;
+}
+
 void WritePage(const TStringList& document, std::FILE* out) {
   const std::string text = document.Text();
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0 ||

@@ -36,6 +36,9 @@ class BatchUi : public UserInterface {
 int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, const std::string& path,
                     std::FILE* messages);
 
+// The whole export from `in` (FILE "-"). Throws EReadError when it cannot all be read.
+std::string ReadAllInput(std::FILE* in);
+
 // The page on `out` instead of in a file (-o -). Throws EWriteError when it cannot all be
 // written.
 void WritePage(const TStringList& document, std::FILE* out);

@@ -1,4 +1,4 @@
-// The terminal program's command line: GNU-style options before the path, so that scripts can
+// The terminal program's command line: GNU-style options before the files, so that scripts can
 // answer the conversion's questions in advance.
 #ifndef SLIMMK_TERMINAL_POSIX_COMMAND_OPTIONS_H_
 #define SLIMMK_TERMINAL_POSIX_COMMAND_OPTIONS_H_
@@ -8,6 +8,9 @@
 #include <vector>
 
 namespace slimmk {
+
+// The name the program gives itself in its messages, whatever file it was started from.
+inline constexpr char kProgramName[] = "slimmk";
 
 // The program's exit statuses; also listed in the help text.
 enum ExitStatus : int {
@@ -19,7 +22,8 @@ enum ExitStatus : int {
   kExitNotSaved = 5,  // batch use: the save question was answered No, or the dialog cancelled
 };
 
-// The standard output stand-in for -o.
+// The standard input and output stand-in, as FILE and as the value of -o.
+inline constexpr char kStandardStreamName[] = "-";
 inline constexpr char kStandardOutputName[] = "-";
 
 struct CommandOptions {
@@ -27,22 +31,29 @@ struct CommandOptions {
   Action action = Action::kConvert;
   std::optional<bool> open_in_new_window;  // --new-window / --same-window
   std::optional<std::string> output;       // -o PATH; kStandardOutputName for standard output
-  std::string path;                        // the favorites file; empty: asked for
+  std::optional<std::string> output_dir;   // --output-dir=DIR: each FILE saved as DIR/its name
+  std::string path;                        // the (first) favorites file; empty: asked for
+  std::vector<std::string> paths;          // every FILE given; several only with --output-dir
 
   // Batch use: some answer came from the command line, so the caller is likely a script that
   // must learn from the exit status whether a page was written.
-  bool Batch() const { return open_in_new_window.has_value() || output.has_value(); }
+  bool Batch() const {
+    return open_in_new_window.has_value() || output.has_value() || output_dir.has_value();
+  }
 };
 
-// Parses the arguments that follow the program name. Options end at the first argument that
-// is not one (the path; later arguments are ignored, but an option among them is a mistake) or
-// at "--" (after which nothing is an option). On a mistake returns false with a one-line
-// explanation in `*error`.
+// Parses the arguments that follow the program name with getopt_long: long options may be
+// shortened to any unambiguous prefix. Options end at the first argument that is not one (FILE)
+// or at "--". In batch use a second FILE needs --output-dir; otherwise later arguments are
+// ignored, but one that looks like an option is a mistake, "--" or not: it would be dropped and
+// the run would fall back to asking. On a mistake returns false; getopt's own mistakes are told
+// on standard error, as usual, and leave `*error` empty, the others are explained in `*error`.
 bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptions* options,
                          std::string* error);
 
-// The text of --help.
+// The text of --help and of --version.
 std::string HelpText(const std::string& program_name);
+std::string VersionText(const std::string& version);
 
 }  // namespace slimmk
 

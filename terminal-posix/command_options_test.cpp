@@ -19,16 +19,25 @@ struct Accepted {
   std::optional<std::string> output;
   std::string path;
   bool batch;
+  std::optional<std::string> output_dir = std::nullopt;
+  std::vector<std::string> paths = {};  // empty: just `path`, if any
 };
 
 TEST(CommandOptionsTest, AcceptedCommandLines) {
   const Accepted cases[] = {
       {{}, Action::kConvert, std::nullopt, std::nullopt, "", false},
       {{"favorites.htm"}, Action::kConvert, std::nullopt, std::nullopt, "favorites.htm", false},
-      // Later arguments stay ignored; after "--" even those that look like options.
-      {{"a.htm", "b.htm", "-"}, Action::kConvert, std::nullopt, std::nullopt, "a.htm", false},
-      {{"--", "a.htm", "-o", "x"}, Action::kConvert, std::nullopt, std::nullopt, "a.htm", false},
-      {{""}, Action::kConvert, std::nullopt, std::nullopt, "", false},
+      // Without options later arguments stay ignored, unless they look like options.
+      {{"a.htm", "b.htm", "-"},
+       Action::kConvert,
+       std::nullopt,
+       std::nullopt,
+       "a.htm",
+       false,
+       std::nullopt,
+       {"a.htm", "b.htm", "-"}},
+      {{""}, Action::kConvert, std::nullopt, std::nullopt, "", false, std::nullopt, {""}},
+      // Without options "-" is a file of that name, as it always was.
       {{"-"}, Action::kConvert, std::nullopt, std::nullopt, "-", false},
       {{"--", "-odd name.htm"},
        Action::kConvert,
@@ -40,12 +49,17 @@ TEST(CommandOptionsTest, AcceptedCommandLines) {
       {{"--same-window", "f.htm"}, Action::kConvert, false, std::nullopt, "f.htm", true},
       // The last of two contradicting answers counts, as with most GNU tools.
       {{"--new-window", "--same-window"}, Action::kConvert, false, std::nullopt, "", true},
+      // Unambiguous prefixes of long options.
+      {{"--new", "--output=out.htm", "f.htm"}, Action::kConvert, true, "out.htm", "f.htm", true},
+      {{"--sa", "f.htm"}, Action::kConvert, false, std::nullopt, "f.htm", true},
       {{"-o", "out.htm", "f.htm"}, Action::kConvert, std::nullopt, "out.htm", "f.htm", true},
       {{"-oout.htm", "f.htm"}, Action::kConvert, std::nullopt, "out.htm", "f.htm", true},
       {{"--output", "out.htm"}, Action::kConvert, std::nullopt, "out.htm", "", true},
       {{"--output=out.htm"}, Action::kConvert, std::nullopt, "out.htm", "", true},
       {{"--output=a=b.htm"}, Action::kConvert, std::nullopt, "a=b.htm", "", true},
       {{"-o", "-", "f.htm"}, Action::kConvert, std::nullopt, "-", "f.htm", true},
+      // Standard input holds the export: every question is answered by an option.
+      {{"--same-window", "-o", "-", "-"}, Action::kConvert, false, "-", "-", true},
       // An option's value is taken as it is, even when it looks like an option.
       {{"-o", "--new-window", "f.htm"},
        Action::kConvert,
@@ -53,10 +67,26 @@ TEST(CommandOptionsTest, AcceptedCommandLines) {
        "--new-window",
        "f.htm",
        true},
+      {{"--output-dir=out", "a.htm", "sub/b.htm"},
+       Action::kConvert,
+       std::nullopt,
+       std::nullopt,
+       "a.htm",
+       true,
+       "out",
+       {"a.htm", "sub/b.htm"}},
+      {{"--same-window", "--output-d", "out", "a.htm"},
+       Action::kConvert,
+       false,
+       std::nullopt,
+       "a.htm",
+       true,
+       "out"},
       {{"-h"}, Action::kHelp, std::nullopt, std::nullopt, "", false},
       {{"--help", "f.htm"}, Action::kHelp, std::nullopt, std::nullopt, "f.htm", false},
       {{"-V"}, Action::kVersion, std::nullopt, std::nullopt, "", false},
       {{"--version"}, Action::kVersion, std::nullopt, std::nullopt, "", false},
+      {{"--vers"}, Action::kVersion, std::nullopt, std::nullopt, "", false},
       {{"-Vh"}, Action::kHelp, std::nullopt, std::nullopt, "", false},
       {{"--help", "--version"}, Action::kHelp, std::nullopt, std::nullopt, "", false},
       {{"-hofile"}, Action::kHelp, std::nullopt, "file", "", true},
@@ -71,7 +101,11 @@ TEST(CommandOptionsTest, AcceptedCommandLines) {
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.open_in_new_window, c.open_in_new_window);
     EXPECT_EQ(options.output, c.output);
+    EXPECT_EQ(options.output_dir, c.output_dir);
     EXPECT_EQ(options.path, c.path);
+    std::vector<std::string> paths = c.paths;
+    if (paths.empty() && !c.path.empty()) paths = {c.path};
+    EXPECT_EQ(options.paths, paths);
     EXPECT_EQ(options.Batch(), c.batch);
   }
 }
@@ -81,20 +115,33 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
     std::vector<std::string> arguments;
     std::string error;
   } cases[] = {
-      {{"--bogus"}, "unrecognized option '--bogus'"},
-      {{"--out=x"}, "unrecognized option '--out'"},
-      {{"-x", "f.htm"}, "invalid option -- 'x'"},
-      {{"-hx"}, "invalid option -- 'x'"},
-      {{"-o"}, "option requires an argument -- 'o'"},
-      {{"--output"}, "option '--output' requires an argument"},
-      {{"--help=yes"}, "option '--help' doesn't allow an argument"},
-      {{"--new-window=no"}, "option '--new-window' doesn't allow an argument"},
       {{"-o", ""}, "the output path is empty"},
       {{"--output="}, "the output path is empty"},
-      // An option after FILE would otherwise be dropped without a word.
+      {{"--output-dir=", "a.htm"}, "the output folder is empty"},
+      // An option after FILE would otherwise be dropped without a word, "--" or not.
       {{"f.htm", "-o", "out.htm"}, "options go before FILE: '-o'"},
-      {{"--same-window", "f.htm", "b.htm", "--output=x"}, "options go before FILE: '--output=x'"},
+      {{"--", "f.htm", "-o", "out.htm"}, "options go before FILE: '-o'"},
+      {{"--same-window", "f.htm", "--output=x"}, "options go before FILE: '--output=x'"},
       {{"-", "--new-window"}, "options go before FILE: '--new-window'"},
+      // In batch use every FILE would have to go somewhere.
+      {{"--same-window", "-o", "both.htm", "a.htm", "b.htm"},
+       "only one FILE can be saved with -o; use --output-dir=DIR for several"},
+      {{"--new-window", "a.htm", "b.htm"},
+       "only one FILE can be saved with -o; use --output-dir=DIR for several"},
+      {{"-o", "x.htm", "--output-dir=d", "a.htm"},
+       "--output and --output-dir cannot be used together"},
+      {{"--output-dir=d"}, "--output-dir needs at least one FILE"},
+      {{"--output-dir=d", "a.htm", "-"},
+       "standard input has no name to save under in --output-dir"},
+      {{"--output-dir=d", "one/f.htm", "two/f.htm"},
+       "two FILEs would be saved as the same name: 'f.htm'"},
+      // Nothing could answer a question on standard input that holds the export.
+      {{"--new-window", "-"},
+       "reading the export from standard input ('-') needs -o and --new-window or "
+       "--same-window"},
+      {{"-o", "out.htm", "-"},
+       "reading the export from standard input ('-') needs -o and --new-window or "
+       "--same-window"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -105,11 +152,41 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
   }
 }
 
+// getopt's own mistakes are told by getopt, in its usual words, on standard error.
+TEST(CommandOptionsTest, GetoptTellsItsOwnMistakes) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string told;
+  } cases[] = {
+      {{"--bogus"}, "slimmk: unrecognized option '--bogus'\n"},
+      {{"--out=x"},
+       "slimmk: option '--out=x' is ambiguous; possibilities: '--output' "
+       "'--output-dir'\n"},
+      {{"-x", "f.htm"}, "slimmk: invalid option -- 'x'\n"},
+      {{"-hx"}, "slimmk: invalid option -- 'x'\n"},
+      {{"-o"}, "slimmk: option requires an argument -- 'o'\n"},
+      {{"--output"}, "slimmk: option '--output' requires an argument\n"},
+      {{"--help=yes"}, "slimmk: option '--help' doesn't allow an argument\n"},
+      {{"--new-window=no"}, "slimmk: option '--new-window' doesn't allow an argument\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    CommandOptions options;
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ParseCommandOptions(c.arguments, &options, &error));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
+    EXPECT_EQ(error, "");
+  }
+}
+
 TEST(CommandOptionsTest, HelpNamesEveryOptionAndExitStatus) {
   const std::string help = HelpText("slimmk");
   EXPECT_EQ(help.rfind("Usage: slimmk [OPTION]... [FILE]\n", 0), 0u);
-  for (const char* option : {"-o, --output=PATH", "--new-window", "--same-window", "-h, --help",
-                             "-V, --version", "--  "}) {
+  // A terminal program: no dialogs.
+  EXPECT_EQ(help.find("dialog"), std::string::npos);
+  for (const char* option : {"-o, --output=PATH", "--output-dir=DIR", "--new-window",
+                             "--same-window", "-h, --help", "-V, --version", "--  "}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   for (int status :

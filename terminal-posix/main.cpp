@@ -7,6 +7,8 @@
 
 #include "app/error_box.h"
 #include "app/form1.h"
+#include "platform/path.h"
+#include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
 #include "stamps/version_text.h"
 #include "terminal-posix/batch_ui.h"
@@ -16,35 +18,23 @@
 namespace slimmk {
 namespace {
 
-constexpr char kProgramName[] = "slimmk";
-
 // Help and version go to standard output; a failure to write them is a failure of the run.
 int PrintAndExit(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitError;
 }
 
-int RunTerminalProgram(const std::vector<std::string>& arguments) {
-  std::setlocale(LC_ALL, "");
-  TimestampSource timestamp;
-  timestamp.RefreshSeparators();
-
-  CommandOptions options;
-  std::string error;
-  if (!ParseCommandOptions(arguments, &options, &error)) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgramName,
-                 error.c_str(), kProgramName);
-    return kExitUsage;
-  }
-  if (options.action == CommandOptions::Action::kHelp) return PrintAndExit(HelpText(kProgramName));
-  if (options.action == CommandOptions::Action::kVersion) {
-    return PrintAndExit("Slimmark " + OwnVersionText() + "\n");
-  }
-
+// One conversion: FILE as `options.path`, the answers as `options` give them.
+int ConvertOne(const CommandOptions& options, const TimestampSource& timestamp) {
   TerminalUi terminal(stdin, stderr);
   BatchUi ui(terminal, options);
   TForm1 form(ui, timestamp);
   form.FormCreate();
+  if (options.Batch() && options.path == kStandardStreamName) {
+    form.OnLoadDocument = [](TStringList& document, const std::string&) {
+      document.SetText(ReadAllInput(stdin));
+    };
+  }
   if (options.output == kStandardOutputName) {
     form.OnSavePage = [](TStringList& document, const std::string&) {
       WritePage(document, stdout);
@@ -63,6 +53,38 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
                         options.path.empty() ? form.OpenDialog1.FileName : options.path, stderr);
   });
   return status;
+}
+
+int RunTerminalProgram(const std::vector<std::string>& arguments) {
+  std::setlocale(LC_ALL, "");
+  TimestampSource timestamp;
+  timestamp.RefreshSeparators();
+
+  CommandOptions options;
+  std::string error;
+  if (!ParseCommandOptions(arguments, &options, &error)) {
+    if (!error.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+    return kExitUsage;
+  }
+  if (options.action == CommandOptions::Action::kHelp) return PrintAndExit(HelpText(kProgramName));
+  if (options.action == CommandOptions::Action::kVersion) {
+    return PrintAndExit(VersionText(OwnVersionText()));
+  }
+  if (!options.output_dir) return ConvertOne(options, timestamp);
+
+  // Each FILE on its own, saved as DIR/its name; the worst end is the run's.
+  int worst = kExitSuccess;
+  for (const std::string& path : options.paths) {
+    CommandOptions one = options;
+    one.path = path;
+    one.paths = {path};
+    one.output = JoinPath(*options.output_dir, FileNamePart(path, kPosixPaths), kPosixPaths);
+    one.output_dir.reset();
+    const int status = ConvertOne(one, timestamp);
+    if (status > worst) worst = status;
+  }
+  return worst;
 }
 
 }  // namespace
