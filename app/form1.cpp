@@ -70,8 +70,8 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     document.LoadFromFile(path);
   }
   if (!IsExportedFavorites(document)) {
-    ui_.ShowMessageBox(
-        {BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError, BoxButtons::kOk});
+    ui_.ShowMessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
+                        BoxButtons::kOk, BoxQuestion::kNotExported});
     return ReduceOutcome::kRejected;
   }
 

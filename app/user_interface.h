@@ -20,9 +20,10 @@ enum class BoxOwner {
 enum class BoxIcon { kError, kQuestion };
 enum class BoxButtons { kOk, kYesNo };
 enum class BoxResult { kOk, kYes, kNo, kClosed };
-// Which of the conversion's questions a box asks, so that an interface can answer it from the
-// command line instead of matching its text.
-enum class BoxQuestion { kNone, kNewWindow, kSave };
+// Which of the conversion's questions a box asks (or which message it shows), so that an
+// interface can answer it from the command line, or say it in the user's language, instead of
+// matching its text.
+enum class BoxQuestion { kNone, kNewWindow, kSave, kNotExported };
 
 struct MessageBoxRequest {
   BoxOwner owner;

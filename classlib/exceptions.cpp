@@ -56,13 +56,21 @@ Exception::Exception(std::string message) : pattern_(message), message_(std::mov
 EStringListError::EStringListError(std::ptrdiff_t index)
     : Exception(kListIndexPattern, std::to_string(index)), index_(index) {}
 
-EFOpenError::EFOpenError(const std::string& path) : Exception(kOpenPattern, path) {}
+EFOpenError::EFOpenError(const std::string& path, int system_error)
+    : Exception(kOpenPattern, path) {
+  SetSystemError(system_error);
+}
 
-EFCreateError::EFCreateError(const std::string& path) : Exception(kCreatePattern, path) {}
+EFCreateError::EFCreateError(const std::string& path, int system_error)
+    : Exception(kCreatePattern, path) {
+  SetSystemError(system_error);
+}
 
-EWriteError::EWriteError() : Exception(kWriteMessage) {}
+EWriteError::EWriteError(int system_error) : Exception(kWriteMessage) {
+  SetSystemError(system_error);
+}
 
-EReadError::EReadError() : Exception(kReadMessage) {}
+EReadError::EReadError(int system_error) : Exception(kReadMessage) { SetSystemError(system_error); }
 
 EOutOfMemory::EOutOfMemory() : Exception(kOutOfMemoryMessage) {}
 

@@ -21,11 +21,18 @@ class Exception : public std::exception {
   const std::string& Pattern() const { return pattern_; }
   const std::string& Argument() const { return argument_; }
   const char* what() const noexcept override { return message_.c_str(); }
+  // The system's error number behind a file error (errno on POSIX), where one is known; else 0.
+  // The message itself never shows it: a front end may tell it in the system's words.
+  int SystemError() const { return system_error_; }
+
+ protected:
+  void SetSystemError(int system_error) { system_error_ = system_error; }
 
  private:
   std::string pattern_;
   std::string argument_;
   std::string message_;
+  int system_error_ = 0;
 };
 
 // A line index outside its valid range.
@@ -41,25 +48,25 @@ class EStringListError : public Exception {
 // The input file cannot be opened for reading.
 class EFOpenError : public Exception {
  public:
-  explicit EFOpenError(const std::string& path);
+  explicit EFOpenError(const std::string& path, int system_error = 0);
 };
 
 // The output file cannot be created (or put in place).
 class EFCreateError : public Exception {
  public:
-  explicit EFCreateError(const std::string& path);
+  explicit EFCreateError(const std::string& path, int system_error = 0);
 };
 
 // Fewer bytes could be written than the page holds.
 class EWriteError : public Exception {
  public:
-  EWriteError();
+  explicit EWriteError(int system_error = 0);
 };
 
 // Fewer bytes could be read than the file holds.
 class EReadError : public Exception {
  public:
-  EReadError();
+  explicit EReadError(int system_error = 0);
 };
 
 // Memory ran out; raised where a std::bad_alloc is translated for the user.

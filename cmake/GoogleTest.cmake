@@ -1,22 +1,19 @@
 # Where GoogleTest comes from, in one place: the system's installed package for a native build;
 # for a cross build, Debian's sources (package googletest), built for the target without our
-# warning flags. Gives GTest::gtest and GTest::gtest_main.
+# warning flags. Gives GTest::gtest and GTest::gtest_main, and SLIMMK_GTEST_FOUND.
+set(SLIMMK_GTEST_FOUND OFF)
 if(NOT CMAKE_CROSSCOMPILING)
-  find_package(GTest)
-  if(NOT GTest_FOUND)
-    message(FATAL_ERROR "GoogleTest was not found: install libgtest-dev (tools/install-deps), "
-                        "or configure with -DSLIMMK_BUILD_TESTS=OFF")
-  endif()
+  find_package(GTest QUIET)
+  set(SLIMMK_GTEST_FOUND ${GTest_FOUND})
   return()
 endif()
 
 set(SLIMMK_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
     "GoogleTest's sources, built for the target of a cross build")
 if(NOT EXISTS ${SLIMMK_GTEST_SOURCE_DIR}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest's sources were not found in ${SLIMMK_GTEST_SOURCE_DIR}: "
-                      "install Debian's googletest (tools/install-deps), set "
-                      "SLIMMK_GTEST_SOURCE_DIR, or configure with -DSLIMMK_BUILD_TESTS=OFF")
+  return()
 endif()
+set(SLIMMK_GTEST_FOUND ON)
 get_directory_property(slimmk_saved_options COMPILE_OPTIONS)
 set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)

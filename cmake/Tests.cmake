@@ -1,5 +1,4 @@
 # One test binary for the whole project; each test file stands beside the code it tests.
-include(cmake/GoogleTest.cmake)
 include(GoogleTest)
 
 set(SLIMMK_TEST_SOURCES

@@ -89,10 +89,11 @@ namespace {
 // size says nothing of what a read would deliver.
 UniqueFd OpenPlainFile(const std::string& path, std::size_t* size) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) throw EFOpenError(path);
+  if (fd.get() < 0) throw EFOpenError(path, errno);
   struct stat st;
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    throw EFOpenError(path);
+  if (fstat(fd.get(), &st) != 0) throw EFOpenError(path, errno);
+  if (!S_ISREG(st.st_mode) || st.st_size < 0) {
+    throw EFOpenError(path, S_ISDIR(st.st_mode) ? EISDIR : 0);
   }
   if (static_cast<std::uintmax_t>(st.st_size) > PTRDIFF_MAX) throw std::bad_alloc();
   *size = static_cast<std::size_t>(st.st_size);
@@ -107,7 +108,7 @@ void ReadExactly(int fd, char* out, std::size_t size) {
   while (got < size) {
     ssize_t n = read(fd, out + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw EReadError();
+    if (n <= 0) throw EReadError(n < 0 ? errno : 0);
     got += static_cast<std::size_t>(n);
   }
   char extra;
@@ -338,10 +339,12 @@ void WriteInPlace(const std::string& path, const std::string& target,
   // Opened without blocking: a FIFO that nobody reads fails at once (ENXIO) instead of holding
   // the program for ever. The writes themselves then block as usual.
   UniqueFd fd(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) throw EFCreateError(path);
+  if (fd.get() < 0) throw EFCreateError(path, errno);
   int flags = fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) throw EFCreateError(path);
-  if (!WriteAll(fd.get(), pieces)) throw EWriteError();
+  if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    throw EFCreateError(path, errno);
+  }
+  if (!WriteAll(fd.get(), pieces)) throw EWriteError(errno);
 }
 
 }  // namespace
@@ -350,21 +353,22 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
   std::string target;
   struct stat st;
   bool exists = false;
-  if (path.empty() || !ResolveTarget(path, &target, &st, &exists)) throw EFCreateError(path);
-  if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(path);
+  if (path.empty()) throw EFCreateError(path, ENOENT);
+  if (!ResolveTarget(path, &target, &st, &exists)) throw EFCreateError(path, errno);
+  if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(path, EISDIR);
   if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(path, target, pieces);
-  if (exists && IsReadOnly(target, st)) throw EFCreateError(path);
+  if (exists && IsReadOnly(target, st)) throw EFCreateError(path, EACCES);
 
   SignalBlock blocked;
   TempFile temp(FolderToOpen(target, kPosixPaths), std::string(FileNamePart(target, kPosixPaths)));
-  if (!temp.created()) throw EFCreateError(path);
+  if (!temp.created()) throw EFCreateError(path, errno);
   {
     // The signals are let through while the bytes go out: an interrupt then removes the file.
     sigset_t set = CleanupSignalSet();
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     bool written = WriteAll(temp.fd(), pieces) && fsync(temp.fd()) == 0;
     sigprocmask(SIG_BLOCK, &set, nullptr);
-    if (!written) throw EWriteError();
+    if (!written) throw EWriteError(errno);
   }
 
   // The replacement keeps what the user had: owner and group where the system allows it (as
@@ -374,9 +378,9 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
     mode = st.st_mode & 07777;
     if (fchown(temp.fd(), st.st_uid, st.st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
   }
-  if (fchmod(temp.fd(), mode) != 0) throw EFCreateError(path);
-  if (!temp.Close()) throw EWriteError();
-  if (!temp.CommitAs(target)) throw EFCreateError(path);
+  if (fchmod(temp.fd(), mode) != 0) throw EFCreateError(path, errno);
+  if (!temp.Close()) throw EWriteError(errno);
+  if (!temp.CommitAs(target)) throw EFCreateError(path, errno);
 
   // Makes the rename itself durable. The page is in place by now; a folder that cannot be
   // flushed (some file systems refuse) changes nothing about that.

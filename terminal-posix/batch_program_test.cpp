@@ -42,6 +42,8 @@ pid_t Start(const TempDir& dir, const std::vector<std::string>& arguments, const
     dup2(in_fd, 0);
     dup2(out_fd, 1);
     dup2(err_fd, 2);
+    // Messages in English, whatever the machine's language.
+    setenv("LC_ALL", "C", 1);
     if (file_size_limit >= 0) {
       struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
                              static_cast<rlim_t>(file_size_limit)};
@@ -169,8 +171,13 @@ TEST_F(BatchProgramTest, EveryEndWithoutAPageFailsWithOneLine) {
       {{"-o", page}, 3, "no file was chosen"},  // the open dialog meets the end of input
       {{"--new-window", "-o", page, kNotFavorites}, 4, ""},
       {{"--new-window", kSample}, 5, "the page was not saved"},
-      {{"--new-window", "-o", dir_.File("missing/page.htm"), kSample}, 1, "missing/page.htm"},
-      {{"--new-window", "-o", "/dev/full", kSample}, 1, "[Slimmark] "},
+      // Errors name their file and give the system's reason.
+      {{"--new-window", "-o", dir_.File("missing/page.htm"), kSample},
+       1,
+       "slimmk: " + dir_.File("missing/page.htm") + ": No such file or directory\n"},
+      {{"--new-window", "-o", "/dev/full", kSample},
+       1,
+       "slimmk: /dev/full: No space left on device\n"},
       {{"--bogus", kSample}, 2, "unrecognized option '--bogus'"},
       {{"-o"}, 2, "option requires an argument -- 'o'"},
       {{kSample, "--new-window", "-o", page}, 2, "options go before FILE: '--new-window'"},
@@ -183,8 +190,8 @@ TEST_F(BatchProgramTest, EveryEndWithoutAPageFailsWithOneLine) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
     if (c.status == 4) {
-      // The rejection box is the one line.
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      // The rejection is the one line.
+      EXPECT_EQ(run.err, "slimmk: " + kNotFavorites + ": not an exported favorites file\n");
     } else if (c.message_part.empty()) {
       EXPECT_EQ(run.err, "");
     } else {
@@ -212,9 +219,9 @@ TEST_F(BatchProgramTest, AFailedSaveLeavesTheOldFile) {
   } cases[] = {
       // A full disk part way through the page (of some 900 bytes); the limits leave room
       // for the error message on the error stream, itself a file here.
-      {target, 600, "[Slimmark] "},
-      {target, 150, "[Slimmark] "},
-      {read_only, -1, read_only},
+      {target, 600, "slimmk: " + target + ": File too large\n"},
+      {target, 150, "slimmk: " + target + ": File too large\n"},
+      {read_only, -1, "slimmk: " + read_only + ": Permission denied\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target + " " + std::to_string(c.file_size_limit));

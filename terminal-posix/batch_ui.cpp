@@ -6,18 +6,51 @@
 
 #include "classlib/exceptions.h"
 #include "rewrite/line_list.h"
+#include "terminal-posix/messages.h"
 
 namespace slimmk {
 
-bool BatchUi::Execute(TOpenDialog& dialog) { return asker_.Execute(dialog); }
+bool BatchUi::Execute(TOpenDialog& dialog) {
+  const bool chosen = asker_.Execute(dialog);
+  if (chosen) input_ = dialog.FileName;
+  return chosen;
+}
 
 bool BatchUi::Execute(TSaveDialog& dialog) {
-  if (!options_.output) return asker_.Execute(dialog);
+  if (!options_.output) {
+    const bool chosen = asker_.Execute(dialog);
+    if (chosen) output_ = dialog.FileName;
+    return chosen;
+  }
   dialog.FileName = *options_.output;
+  output_ = dialog.FileName;
   return true;
 }
 
+void BatchUi::Tell(const std::string& file, const std::string& reason) {
+  std::fprintf(messages_, "%s: %s: %s\n", kProgramName, file.c_str(), reason.c_str());
+  std::fflush(messages_);
+}
+
+void BatchUi::ShowErrorBox(const Exception& error) {
+  if (!options_.Batch()) return asker_.ShowErrorBox(error);
+  const std::string& input = input_.empty() ? options_.path : input_;
+  std::string file = input == kStandardStreamName ? Tr(N_("standard input")) : input;
+  if (dynamic_cast<const EFOpenError*>(&error) || dynamic_cast<const EFCreateError*>(&error)) {
+    file = error.Argument();
+  } else if (dynamic_cast<const EWriteError*>(&error) && !output_.empty()) {
+    file = output_ == kStandardOutputName ? Tr(N_("standard output")) : output_;
+  }
+  Tell(file, ErrorReason(error));
+}
+
 BoxResult BatchUi::ShowMessageBox(const MessageBoxRequest& request) {
+  if (request.question == BoxQuestion::kNotExported && options_.Batch()) {
+    const std::string& input = input_.empty() ? options_.path : input_;
+    Tell(input == kStandardStreamName ? Tr(N_("standard input")) : input,
+         Tr(N_("not an exported favorites file")));
+    return BoxResult::kOk;
+  }
   if (request.question == BoxQuestion::kNewWindow && options_.open_in_new_window) {
     return *options_.open_in_new_window ? BoxResult::kYes : BoxResult::kNo;
   }
@@ -37,7 +70,7 @@ std::string WhyNotAFile(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return path + ": " + strerror(errno);
   if (S_ISDIR(st.st_mode)) return path + ": " + strerror(EISDIR);
-  return path + ": no file matches";
+  return path + ": " + Tr(N_("no file matches"));
 }
 
 }  // namespace
@@ -48,7 +81,7 @@ int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, cons
     case ReduceOutcome::kSaved:
       return kExitSuccess;
     case ReduceOutcome::kOpenCancelled:
-      Tell(messages, program_name, "no file was chosen");
+      Tell(messages, program_name, Tr(N_("no file was chosen")));
       return kExitNoInput;
     case ReduceOutcome::kNoSuchFile:
       Tell(messages, program_name, WhyNotAFile(path));
@@ -58,7 +91,7 @@ int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, cons
       return kExitRejected;
     case ReduceOutcome::kSaveDeclined:
     case ReduceOutcome::kSaveCancelled:
-      Tell(messages, program_name, "the page was not saved");
+      Tell(messages, program_name, Tr(N_("the page was not saved")));
       return kExitNotSaved;
   }
   return kExitError;

@@ -23,12 +23,22 @@ class BatchUi : public UserInterface {
   bool Execute(TOpenDialog& dialog) override;
   // -o is the consent: its path is taken as chosen, with no overwrite question.
   bool Execute(TSaveDialog& dialog) override;
+  // In batch use the rejection is told as an error line, like the others.
   BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
-  void ShowErrorBox(const Exception& error) override { asker_.ShowErrorBox(error); }
+  // In batch use: "slimmk: FILE: reason" on `messages`, FILE being the file the error is about.
+  void ShowErrorBox(const Exception& error) override;
+
+  // Where batch use tells its errors; the error stream unless a test says otherwise.
+  void set_messages(std::FILE* messages) { messages_ = messages; }
 
  private:
+  void Tell(const std::string& file, const std::string& reason);
+
   UserInterface& asker_;
   const CommandOptions& options_;
+  std::FILE* messages_ = stderr;
+  std::string input_;   // the file being converted, once known
+  std::string output_;  // the file being saved to, once known
 };
 
 // The exit status for a conversion that ended without an error. In batch use every end

@@ -13,6 +13,7 @@
 #include "stamps/version_text.h"
 #include "terminal-posix/batch_ui.h"
 #include "terminal-posix/command_options.h"
+#include "terminal-posix/messages.h"
 #include "terminal-posix/terminal_ui.h"
 
 namespace slimmk {
@@ -57,6 +58,7 @@ int ConvertOne(const CommandOptions& options, const TimestampSource& timestamp) 
 
 int RunTerminalProgram(const std::vector<std::string>& arguments) {
   std::setlocale(LC_ALL, "");
+  SetUpMessages();
   TimestampSource timestamp;
   timestamp.RefreshSeparators();
 

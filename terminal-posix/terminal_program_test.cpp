@@ -32,8 +32,13 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
   return argv;
 }
 
+// The locale the program runs in: Japanese, where it shows the texts it has always shown,
+// unless a test of the languages says otherwise.
+std::string g_child_locale = "ja_JP.UTF-8";
+
 void SetChildEnvironment(const std::string& cwd) {
-  setenv("LC_ALL", "C.UTF-8", 1);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"}) unsetenv(name);
+  setenv("LANG", g_child_locale.c_str(), 1);
   if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
 }
 
@@ -207,14 +212,15 @@ TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
   std::string five = dir.Write("five.htm", marker + Crlf({"a", "b", "c", "d"}));
   ProgramRun run = RunPiped({five}, "y\ny\n\ny\n");
+  // A file too short or empty is told so in words (the Windows program keeps the index error).
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "[Slimmark] リストのインデックスが範囲を超えています (1)\n");
+  EXPECT_EQ(run.err, "[Slimmark] エクスポートされたお気に入りファイルにしては行が足りません.\n");
   EXPECT_EQ(ReadBytes(five), marker + Crlf({"a", "b", "c", "d"}));
 
   std::string empty = dir.Write("empty.htm", "");
   run = RunPiped({empty}, "");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "[Slimmark] リストのインデックスが範囲を超えています (0)\n");
+  EXPECT_EQ(run.err, "[Slimmark] ファイルが空です.\n");
 }
 
 TEST(TerminalProgram, FileErrorsShowThePathAsGiven) {
@@ -251,6 +257,73 @@ TEST(TerminalProgram, WorksOnAPseudoTerminal) {
   EXPECT_EQ(run.status, 0) << run.out;
   ExpectPage(ReadBytes(input), true);
   EXPECT_TRUE(Contains(run.out, kNewWindowShown)) << run.out;
+}
+
+// The same session in each language, through a pipe and on a pseudo-terminal: English wherever
+// the locale is not Japanese, in plain ASCII (no question marks for characters the terminal
+// lacks); Japanese in a Japanese locale.
+TEST(TerminalProgram, SpeaksTheUsersLanguage) {
+  struct Language {
+    std::string locale;
+    std::string new_window, save, file_name, exists, empty, batch_empty;
+  };
+  const Language english = {"C",
+                            "[Question] Open links in a new window when they are clicked? [y/n]: ",
+                            "[Question] Done.\n\nSave the page? [y/n]: ",
+                            "[Save favorites file]\nFile name [",
+                            " already exists.\nOverwrite it? [y/n]: ",
+                            "[Slimmark] The file is empty.\n",
+                            ": the file is empty\n"};
+  Language english_utf8 = english;
+  english_utf8.locale = "C.UTF-8";
+  const Language japanese = {"ja_JP.UTF-8",
+                             "[質問] " + kNewWindowShown + " [y/n]: ",
+                             "[質問] " + kSaveShown + " [y/n]: ",
+                             "[お気に入りファイルの保存]\nファイル名 [",
+                             " " + kOverwriteShown + " [y/n]: ",
+                             "[Slimmark] ファイルが空です.\n",
+                             ": ファイルが空です\n"};
+  const std::string saved_locale = g_child_locale;
+  for (const Language& language : {english, english_utf8, japanese}) {
+    SCOPED_TRACE(language.locale);
+    g_child_locale = language.locale;
+    for (bool on_terminal : {false, true}) {
+      SCOPED_TRACE(on_terminal ? "pseudo-terminal" : "pipe");
+      TempDir dir;
+      std::string input = dir.Write("favorites.htm", kExport);
+      ProgramRun run =
+          on_terminal ? RunOnTerminal({input}, "y\ny\n\ny\n") : RunPiped({input}, "y\ny\n\ny\n");
+      // On the terminal the answers are echoed in between.
+      const std::string shown = on_terminal ? run.out : run.err;
+      EXPECT_EQ(run.status, 0) << shown;
+      ExpectPage(ReadBytes(input), true);
+      for (const std::string& part :
+           {language.new_window, language.save,
+            language.file_name + input + "]: ", input + language.exists}) {
+        if (on_terminal) {
+          // The terminal turns each line break into CR LF.
+          std::string crlf;
+          for (char c : part) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+          EXPECT_TRUE(Contains(shown, crlf)) << part << "\n" << shown;
+        } else {
+          EXPECT_TRUE(Contains(shown, part)) << part << "\n" << shown;
+        }
+      }
+      if (language.locale != "ja_JP.UTF-8") {
+        for (char c : shown) EXPECT_EQ(static_cast<unsigned char>(c) & 0x80, 0) << shown;
+        EXPECT_FALSE(Contains(shown, "??")) << shown;
+      }
+
+      std::string empty = dir.Write("empty.htm", "");
+      run = RunPiped({empty}, "");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, language.empty);
+      run = RunPiped({"--same-window", "-o", dir.File("page.htm"), empty}, "");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, "slimmk: " + empty + language.batch_empty);
+    }
+  }
+  g_child_locale = saved_locale;
 }
 
 }  // namespace

@@ -10,17 +10,13 @@
 #include "platform/path.h"
 #include "resources/form1_settings.h"
 #include "terminal-posix/console_text.h"
+#include "terminal-posix/messages.h"
 
 namespace slimmk {
 
 namespace {
 
-const char kFileNameLabel[] = "\x83t\x83@\x83\x43\x83\x8B\x96\xBC";  // ファイル名
-const char kErrorCaption[] = "\x83G\x83\x89\x81[";                   // エラー
-// は既に存在します。 / 上書きしますか?
-const char kExistsText[] =
-    " \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81\x42";
-const char kOverwriteText[] = "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?";
+const char kErrorCaption[] = "\x83G\x83\x89\x81[";  // エラー
 
 std::string CurrentDirectory() {
   std::string buf(4096, '\0');
@@ -65,6 +61,12 @@ void TerminalUi::Print(const std::string& program_text) {
   PrintRaw(ToConsoleText(TerminalLines(program_text)));
 }
 
+void TerminalUi::PrintFilled(const std::string& text, const std::string& argument) {
+  const std::string::size_type hole = text.find("%s");
+  if (hole == std::string::npos) return PrintRaw(text);
+  PrintRaw(text.substr(0, hole) + argument + text.substr(hole + 2));
+}
+
 void TerminalUi::PrintRaw(const std::string& bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), out_);
   std::fflush(out_);
@@ -87,8 +89,7 @@ bool TerminalUi::AskYesNo() {
 }
 
 bool TerminalUi::Execute(TOpenDialog& dialog) {
-  Print("[" + dialog.Title + "]\n" + kFileNameLabel);
-  PrintRaw(": ");
+  PrintRaw(std::string("[") + Tr(N_("Open favorites file")) + "]\n" + Tr(N_("File name")) + ": ");
   std::string name;
   if (!ReadLine(&name) || name.empty()) {
     PrintRaw("\n");
@@ -102,8 +103,8 @@ bool TerminalUi::Execute(TOpenDialog& dialog) {
 
 bool TerminalUi::Execute(TSaveDialog& dialog) {
   for (;;) {
-    Print("[" + dialog.Title + "]\n" + kFileNameLabel);
-    PrintRaw(" [" + dialog.FileName + "]: ");
+    PrintRaw(std::string("[") + Tr(N_("Save favorites file")) + "]\n" + Tr(N_("File name")) + " [" +
+             dialog.FileName + "]: ");
     std::string name;
     if (!ReadLine(&name)) {
       PrintRaw("\n");
@@ -115,9 +116,9 @@ bool TerminalUi::Execute(TSaveDialog& dialog) {
             : JoinPath(dialog.InitialDir,
                        WithDefaultExtension(name, dialog.DefaultExt, kPosixPaths), kPosixPaths);
     if ((dialog.Options & ofOverwritePrompt) && Exists(chosen)) {
-      Print("[" + dialog.Title + "] ");
-      PrintRaw(chosen);
-      Print(std::string(kExistsText) + "\n" + kOverwriteText);
+      PrintRaw(std::string("[") + Tr(N_("Save favorites file")) + "] ");
+      PrintFilled(Tr(N_("%s already exists.")), chosen);
+      PrintRaw(std::string("\n") + Tr(N_("Overwrite it?")));
       if (!AskYesNo()) continue;
     }
     dialog.FileName = chosen;
@@ -126,11 +127,22 @@ bool TerminalUi::Execute(TSaveDialog& dialog) {
 }
 
 BoxResult TerminalUi::ShowMessageBox(const MessageBoxRequest& request) {
-  std::string shown = "[";
-  shown += request.caption.value_or(kErrorCaption);
-  shown += "] ";
-  shown += request.text;
-  Print(shown);
+  switch (request.question) {
+    case BoxQuestion::kNewWindow:
+      PrintRaw(std::string("[") + Tr(N_("Question")) + "] " +
+               Tr(N_("Open links in a new window when they are clicked?")));
+      break;
+    case BoxQuestion::kSave:
+      PrintRaw(std::string("[") + Tr(N_("Question")) + "] " + Tr(N_("Done.\n\nSave the page?")));
+      break;
+    case BoxQuestion::kNotExported:
+      PrintRaw(std::string("[") + Tr(N_("Error")) + "] " +
+               Tr(N_("This is not a valid exported favorites file.")));
+      break;
+    case BoxQuestion::kNone:
+      Print("[" + request.caption.value_or(kErrorCaption) + "] " + request.text);
+      break;
+  }
   if (request.buttons == BoxButtons::kOk) {
     PrintRaw("\n");
     return BoxResult::kOk;
@@ -139,6 +151,12 @@ BoxResult TerminalUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 void TerminalUi::ShowErrorBox(const Exception& error) {
+  if (const char* text = ErrorText(error)) {
+    PrintRaw(std::string("[") + kApplicationTitle + "] ");
+    PrintFilled(Tr(text), error.Argument());
+    PrintRaw(".\n");
+    return;
+  }
   // Converted piece by piece: the path inside the message stays as the user gave it.
   const std::string& pattern = error.Pattern();
   std::string::size_type hole = pattern.find("%s");

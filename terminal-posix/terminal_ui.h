@@ -31,6 +31,8 @@ class TerminalUi : public UserInterface {
   bool AskYesNo();
   void Print(const std::string& program_text);  // converted for display
   void PrintRaw(const std::string& bytes);      // shown as given
+  // A text in the user's language with its "%s" filled by `argument`, shown as given.
+  void PrintFilled(const std::string& text, const std::string& argument);
 
   std::FILE* in_;
   std::FILE* out_;

@@ -1,0 +1,73 @@
+#include "terminal-posix/messages.h"
+
+#include <libintl.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "classlib/exceptions.h"
+
+#include "platform/path.h"
+#include "platform/program_file.h"
+#include "terminal-posix/console_text.h"
+
+namespace slimmk {
+
+namespace {
+
+bool HasCatalogs(const std::string& dir) {
+  struct stat st;
+  return stat((dir + "/ja/LC_MESSAGES/" + kTextDomain + ".mo").c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void SetUpMessages() {
+  std::string dir = SLIMMK_LOCALE_DIR;
+  const std::string program_dir(FolderPart(OwnModulePath(), kPosixPaths));
+  if (!program_dir.empty()) {
+    // A build folder, or an installed tree moved elsewhere (a staging folder, a package).
+    for (const std::string& candidate : {program_dir + "locale", program_dir + "../share/locale"}) {
+      if (HasCatalogs(candidate)) {
+        dir = candidate;
+        break;
+      }
+    }
+  }
+  bindtextdomain(kTextDomain, dir.c_str());
+}
+
+const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
+
+}  // namespace slimmk
+
+namespace slimmk {
+
+const char* ErrorText(const Exception& error) {
+  if (dynamic_cast<const EFOpenError*>(&error)) return N_("Cannot open file %s");
+  if (dynamic_cast<const EFCreateError*>(&error)) return N_("Cannot create file %s");
+  if (dynamic_cast<const EWriteError*>(&error)) return N_("Error writing the stream");
+  if (dynamic_cast<const EReadError*>(&error)) return N_("Error reading the stream");
+  if (dynamic_cast<const EOutOfMemory*>(&error)) return N_("Out of memory");
+  // The conversion reads the first lines of the file without asking how many there are.
+  if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
+    return index->Index() == 0 ? N_("The file is empty")
+                               : N_("The file has too few lines for an exported favorites file");
+  }
+  return nullptr;
+}
+
+std::string ErrorReason(const Exception& error) {
+  if (error.SystemError() != 0) return strerror(error.SystemError());
+  if (dynamic_cast<const EFOpenError*>(&error)) return Tr(N_("cannot open the file"));
+  if (dynamic_cast<const EFCreateError*>(&error)) return Tr(N_("cannot create the file"));
+  if (dynamic_cast<const EWriteError*>(&error)) return Tr(N_("write error"));
+  if (dynamic_cast<const EReadError*>(&error)) return Tr(N_("read error"));
+  if (dynamic_cast<const EOutOfMemory*>(&error)) return Tr(N_("memory exhausted"));
+  if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
+    return Tr(index->Index() == 0 ? N_("the file is empty")
+                                  : N_("too few lines for an exported favorites file"));
+  }
+  return ToConsoleText(error.Message());
+}
+
+}  // namespace slimmk

@@ -1,0 +1,36 @@
+// The terminal program's own texts in the user's language, through gettext: the English texts
+// are the message ids, and the catalogs (po/) give the others, Japanese first of all. gettext
+// picks the language from LC_MESSAGES and writes in the terminal's character set (LC_CTYPE).
+#ifndef SLIMMK_TERMINAL_POSIX_MESSAGES_H_
+#define SLIMMK_TERMINAL_POSIX_MESSAGES_H_
+
+#include <string>
+
+namespace slimmk {
+
+inline constexpr char kTextDomain[] = "slimmk";
+
+// Points gettext at the catalogs: beside the program in a build folder ("locale/"), in the
+// installed tree (../share/locale), or where the build meant to install them.
+void SetUpMessages();
+
+// The text for `english` in the user's language and character set.
+const char* Tr(const char* english);
+
+class Exception;
+
+// The English text (a message id, not yet looked up) that tells `error` on the terminal, with
+// "%s" where its argument goes; nullptr for an error it does not know. An index error tells
+// what it means here: a file that is empty or too short.
+const char* ErrorText(const Exception& error);
+
+// Why `error` ended a batch run, for "slimmk: FILE: reason": the system's own words where the
+// system gave a reason, else the program's, in the user's language.
+std::string ErrorReason(const Exception& error);
+
+// Marks a text for xgettext without looking it up.
+constexpr const char* N_(const char* english) { return english; }
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_TERMINAL_POSIX_MESSAGES_H_
