@@ -1,6 +1,8 @@
 // The terminal program end to end: the real binary, driven through a pipe or a pseudo-terminal
 // as a user or a script would.
 #include <fcntl.h>
+#include <iconv.h>
+#include <locale.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -324,6 +326,32 @@ TEST(TerminalProgram, SpeaksTheUsersLanguage) {
     }
   }
   g_child_locale = saved_locale;
+}
+
+// A Japanese terminal that is not UTF-8 gets the texts in its own character set.
+TEST(TerminalProgram, JapaneseTextsComeInTheTerminalsCharacterSet) {
+  locale_t euc = newlocale(LC_ALL_MASK, "ja_JP.EUC-JP", nullptr);
+  if (euc == nullptr) GTEST_SKIP() << "no ja_JP.EUC-JP locale (tools/install-deps makes it)";
+  freelocale(euc);
+  const std::string utf8 = "[Slimmark] ファイルが空です.\n";
+  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string euc_jp(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out = euc_jp.data();
+  std::size_t out_left = euc_jp.size();
+  ASSERT_NE(iconv(cd, &in, &in_left, &out, &out_left), static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  euc_jp.resize(euc_jp.size() - out_left);
+
+  const std::string saved_locale = g_child_locale;
+  g_child_locale = "ja_JP.EUC-JP";
+  TempDir dir;
+  ProgramRun run = RunPiped({dir.Write("empty.htm", "")}, "");
+  g_child_locale = saved_locale;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, euc_jp);
 }
 
 }  // namespace
