@@ -113,7 +113,7 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
     return true;
   }
   if (files.size() > 1) {
-    *error = "only one FILE can be saved with -o; use --output-dir=DIR for several";
+    *error = "batch use takes one FILE; use --output-dir=DIR for several";
     return false;
   }
   // Standard input then holds the export: no question can be answered there.

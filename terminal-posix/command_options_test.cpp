@@ -125,9 +125,9 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
       {{"-", "--new-window"}, "options go before FILE: '--new-window'"},
       // In batch use every FILE would have to go somewhere.
       {{"--same-window", "-o", "both.htm", "a.htm", "b.htm"},
-       "only one FILE can be saved with -o; use --output-dir=DIR for several"},
+       "batch use takes one FILE; use --output-dir=DIR for several"},
       {{"--new-window", "a.htm", "b.htm"},
-       "only one FILE can be saved with -o; use --output-dir=DIR for several"},
+       "batch use takes one FILE; use --output-dir=DIR for several"},
       {{"-o", "x.htm", "--output-dir=d", "a.htm"},
        "--output and --output-dir cannot be used together"},
       {{"--output-dir=d"}, "--output-dir needs at least one FILE"},
