@@ -294,6 +294,26 @@ TEST_F(BatchProgramTest, DashReadsTheExportFromStandardInput) {
   EXPECT_EQ(run.status, 4);
 }
 
+TEST_F(BatchProgramTest, AFullStandardOutputIsToldAsSuch) {
+  const std::string err = dir_.File(".stderr");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out_fd = open("/dev/full", O_WRONLY);
+    int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out_fd < 0 || err_fd < 0) _exit(126);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
+    setenv("LC_ALL", "C", 1);
+    execl(SLIMMK_PROGRAM, SLIMMK_PROGRAM, "--same-window", "-o", "-", kSample.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(err), "slimmk: standard output: No space left on device\n");
+}
+
 TEST_F(BatchProgramTest, SeveralFilesNeedAnOutputFolder) {
   const std::string a = dir_.Write("a.htm", ReadBytes(kSample));
   const std::string b = dir_.Write("b.htm", ReadBytes(kSample));

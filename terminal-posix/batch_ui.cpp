@@ -110,7 +110,7 @@ void WritePage(const TStringList& document, std::FILE* out) {
   const std::string text = document.Text();
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0 ||
       std::ferror(out)) {
-    throw EWriteError();
+    throw EWriteError(errno);
   }
 }
 
