@@ -74,12 +74,13 @@ std::string FileBehindLinks(const std::string& path) {
                                         static_cast<DWORD>(final_path.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return path;
-    // Too small a buffer gives the size needed, terminator included.
     if (n < final_path.size()) {
       final_path.resize(n);
       return final_path;
     }
-    final_path.resize(n);
+    // Too small a buffer gives the size needed: terminator included on Windows, not under Wine
+    // (where a resize to exactly that size would ask again for ever).
+    final_path.resize(std::size_t{n} + 1);
   }
 }
 
