@@ -26,6 +26,7 @@ set(SLIMMK_TEST_SOURCES
 if(WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     desktop-win32/application_test.cpp
+    desktop-win32/input_path_test.cpp
     desktop-win32/windows_ui_test.cpp
     platform/files-win32_test.cpp
     platform/locale-win32_test.cpp
