@@ -25,6 +25,7 @@ set(SLIMMK_TEST_SOURCES
 if(WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     desktop-win32/application_test.cpp
+    desktop-win32/input_path_test.cpp
     desktop-win32/windows_ui_test.cpp
     platform/files-win32_test.cpp
     platform/locale-win32_test.cpp
@@ -36,6 +37,7 @@ if(WIN32)
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
+    platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
@@ -43,8 +45,10 @@ else()
     terminal-posix/batch_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
+    terminal-posix/end_of_input_program_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
+    testing/program_run-posix.cpp
     testing/staging-posix.cpp
   )
   set(SLIMMK_TEST_PROPERTIES)
@@ -57,6 +61,16 @@ target_link_libraries(slimmk_tests PRIVATE slimmk_front_end slimmk_version_recor
                                            GTest::gtest_main)
 if(NOT WIN32)
   target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
+  # Preloaded into the terminal program to write down its flushes and renames. Built without
+  # the sanitizers: it runs before their runtime is loaded.
+  add_library(slimmk_syscall_trace MODULE testing/syscall_trace-posix.cpp)
+  set_property(TARGET slimmk_syscall_trace PROPERTY COMPILE_OPTIONS -Wall -Wextra
+               $<$<BOOL:${SLIMMK_WERROR}>:-Werror>)
+  set_property(TARGET slimmk_syscall_trace PROPERTY LINK_OPTIONS "")
+  target_link_libraries(slimmk_syscall_trace PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(slimmk_tests slimmk_syscall_trace)
+  target_compile_definitions(slimmk_tests PRIVATE
+    SLIMMK_SYSCALL_TRACE_LIBRARY="$<TARGET_FILE:slimmk_syscall_trace>")
 endif()
 add_dependencies(slimmk_tests slimmk)
 target_compile_definitions(slimmk_tests PRIVATE

@@ -9,6 +9,7 @@
 #include "app/error_box.h"
 #include "app/form1.h"
 #include "desktop-win32/application.h"
+#include "desktop-win32/input_path.h"
 #include "desktop-win32/window_base.h"
 #include "desktop-win32/windows_ui.h"
 #include "resources/form1_settings.h"
@@ -118,7 +119,7 @@ int RunWindowsProgram(HINSTANCE instance) {
   Application application(instance, timestamp);
   application.SetTitle(kApplicationTitle);
   Form1Window form1(application, timestamp, StartupShowCommand());
-  form1.SetArgument(FirstArgument(GetCommandLineA()));
+  form1.SetArgument(FullInputPath(FirstArgument(GetCommandLineA())));
   form1.Show();
   return application.Run();
 }

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -73,20 +74,44 @@ std::string FileBehindLinks(const std::string& path) {
                                         static_cast<DWORD>(final_path.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return path;
-    // Too small a buffer gives the size needed, terminator included.
     if (n < final_path.size()) {
       final_path.resize(n);
       return final_path;
     }
-    final_path.resize(n);
+    // Too small a buffer gives the size needed: terminator included on Windows, not under Wine
+    // (where a resize to exactly that size would ask again for ever).
+    final_path.resize(std::size_t{n} + 1);
   }
+}
+
+// `path` as the wide-character calls take it. Those accept paths past MAX_PATH in the long-path
+// form ("\\?\C:\..." or "\\?\UNC\server\share\..."), which the temporary file beside a
+// target near that limit needs; the form is used only then, made from the full path, since it
+// switches off the system's own tidying of "/", "." and "..".
+std::wstring SystemPath(const std::string& path) {
+  const int n =
+      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
+  // Already in the long-path form (as a link's end comes back), or a device.
+  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return wide;
+  std::wstring full(needed, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (got == 0 || got >= needed) return wide;
+  full.resize(got);
+  if (full.size() < MAX_PATH) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
 }
 
 // Anything that would stop the target from being replaced is found before a byte is written:
 // a folder in its place, the read-only attribute, another program holding it open, refused
 // access.
 bool TargetCanBeReplaced(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  const std::wstring system_path = SystemPath(path);
+  DWORD attributes = GetFileAttributesW(system_path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file; its folder is tried next
   // The system refuses to create a file afresh over a hidden or system file, so such a target
   // gives the create error as a read-only one does; replacing it would also drop the attribute.
@@ -94,26 +119,29 @@ bool TargetCanBeReplaced(const std::string& path) {
                     FILE_ATTRIBUTE_SYSTEM)) {
     return false;
   }
-  UniqueHandle probe(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+  UniqueHandle probe(CreateFileW(system_path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr));
   return probe.valid();
 }
 
 // The new page is written beside the target under a name of its own, so the old file stays
-// whole until the finished page takes its place in one step.
+// whole until the finished page takes its place in one step. The name is short ("~sm", the
+// process id in hex, a number), so that it stays within MAX_PATH wherever the target does
+// unless the target's own name is shorter still; beyond that the long-path form takes over.
 class TempFile {
  public:
   explicit TempFile(const std::string& target) {
-    std::string base = std::string(FolderPart(target, kWindowsPaths)) + "~slimmk-" +
-                       std::to_string(GetCurrentProcessId()) + "-";
+    char pid[16];
+    std::snprintf(pid, sizeof pid, "%lx", static_cast<unsigned long>(GetCurrentProcessId()));
+    const std::string base = std::string(FolderPart(target, kWindowsPaths)) + "~sm" + pid + "-";
     for (int n = 0; n < 1000; ++n) {
-      std::string candidate = base + std::to_string(n) + ".tmp";
+      std::wstring candidate = SystemPath(base + std::to_string(n) + ".tmp");
       // Created exclusively and shared with nobody until it is complete.
-      HANDLE h = CreateFileA(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         handle_ = UniqueHandle(h);
-        path_ = candidate;
+        path_ = std::move(candidate);
         return;
       }
       if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return;
@@ -121,7 +149,7 @@ class TempFile {
   }
   ~TempFile() {
     handle_.reset();
-    if (!path_.empty()) DeleteFileA(path_.c_str());
+    if (!path_.empty()) DeleteFileW(path_.c_str());
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -145,7 +173,7 @@ class TempFile {
   }
 
   bool ReplaceTarget(const std::string& target) {
-    if (!MoveFileExA(path_.c_str(), target.c_str(),
+    if (!MoveFileExW(path_.c_str(), SystemPath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return false;
     }
@@ -155,7 +183,7 @@ class TempFile {
 
  private:
   UniqueHandle handle_;
-  std::string path_;
+  std::wstring path_;
 };
 
 }  // namespace

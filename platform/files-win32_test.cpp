@@ -96,6 +96,62 @@ TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {
   EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
 }
 
+// A folder inside `dir` whose path, with a separator and `name` behind it, is `length` bytes
+// long: where a user's save path comes near MAX_PATH. Made with the wide calls, which have no
+// limit of their own for folders.
+std::string TargetOfLength(const TempDir& dir, std::size_t length, const std::string& name) {
+  std::string folder = dir.path().string();
+  const std::size_t folder_length = length - 1 - name.size();
+  while (folder.size() < folder_length) {
+    std::size_t part = std::min<std::size_t>(100, folder_length - folder.size() - 1);
+    folder += "\\" + std::string(part, 'd');
+    const std::wstring wide = L"\\\\?\\" + std::filesystem::path(folder).wstring();
+    if (!CreateDirectoryW(wide.c_str(), nullptr)) ADD_FAILURE() << "cannot make " << folder;
+  }
+  return folder + "\\" + name;
+}
+
+// The temporary file beside such a target has a longer path than the target when the target's
+// name is shorter than the temporary one's; an existing target's path also comes back from the
+// system with the "\\?\" prefix. Neither may turn a path that can be saved to into a create error.
+TEST(WriteWholeFile, SavesToATargetPathNearMaxPath) {
+  for (std::size_t length : {std::size_t{240}, std::size_t{255}, std::size_t{MAX_PATH - 1}}) {
+    for (const std::string name : {"f.htm", "favorites.htm"}) {
+      for (bool exists : {false, true}) {
+        SCOPED_TRACE(std::to_string(length) + " " + name + (exists ? " existing" : " new"));
+        TempDir dir;
+        const std::string target = TargetOfLength(dir, length, name);
+        ASSERT_EQ(target.size(), length);
+        if (exists) Save(target, "old");
+        EXPECT_NO_THROW(Save(target, "new"));
+        EXPECT_EQ(ReadBytes(target), "new");
+        std::vector<std::string> names;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(target).parent_path())) {
+          names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{name});
+      }
+    }
+  }
+}
+
+// The create error stays for what truly cannot be created at that length: a missing folder, a
+// read-only target.
+TEST(WriteWholeFile, TargetNearMaxPathThatCannotBeCreatedIsStillCreateError) {
+  TempDir dir;
+  const std::string target = TargetOfLength(dir, MAX_PATH - 1, "f.htm");
+  const std::string folder = target.substr(0, target.size() - 6);
+  const std::string in_missing_folder = folder.substr(0, folder.size() - 2) + "\\x\\f.htm";
+  EXPECT_THROW(Save(in_missing_folder, "new"), EFCreateError);
+
+  Save(target, "old");
+  ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_THROW(Save(target, "new"), EFCreateError);
+  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(target), "old");
+}
+
 }  // namespace
 
 }  // namespace slimmk

@@ -667,6 +667,53 @@ void ReadOnlyTarget(const Setup& s) {
   ExpectEq(ReadFile(input), before, "read-only file untouched");
 }
 
+// The input named relative to the current folder, after the save dialog was last used in
+// another folder: the dialog still starts at the input and proposes it, and accepting it
+// overwrites the input after the confirmation; nothing lands in the folder used last.
+void RelativeInput(const Setup& s) {
+  const std::string elsewhere = s.folder + "\\elsewhere";
+  CreateDirectoryA(elsewhere.c_str(), nullptr);
+  const std::string input = Copy(s, "fav.htm");
+  {
+    // A first run saves under another folder, which the system's dialog remembers.
+    Program first(s.exe, s.folder, " \"" + input + "\"");
+    if (HWND q = first.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+      Answer(q, IDNO);
+    }
+    if (HWND q = first.WaitForDialog("save question", std::string(kQuestionCaption))) {
+      Answer(q, IDYES);
+    }
+    if (HWND dialog = FileDialog(first, kSaveTitle, "save-dialog-elsewhere", input)) {
+      TypeFileName(dialog, elsewhere + "\\other.htm");
+      Answer(dialog, IDOK);
+    }
+    first.ExpectExit(0);
+  }
+  Program program(s.exe, s.folder, " fav.htm");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-relative", input)) {
+    Press(dialog, IDOK);
+    if (HWND confirm = program.WaitFor("overwrite confirmation of the input", [&](HWND h) {
+          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+        })) {
+      Answer(confirm, IDYES);
+    }
+  }
+  program.ExpectExit(0);
+  ExpectReducedPage(input, true);
+  const std::string stray = elsewhere + "\\fav.htm";
+  Expect(GetFileAttributesA(stray.c_str()) == INVALID_FILE_ATTRIBUTES,
+         "nothing saved in the folder the dialog used last");
+  DeleteFileA(stray.c_str());
+  DeleteFileA((elsewhere + "\\other.htm").c_str());
+  RemoveDirectoryA(elsewhere.c_str());
+}
+
 // Started minimized without activation: nothing happens until the user restores the program
 // from its task-bar entry.
 void StartedMinimized(const Setup& s) {
@@ -704,6 +751,7 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"save-as-new-name", &SaveAsNewName},
     {"error-box", &ErrorBox},
     {"read-only-target", &ReadOnlyTarget},
+    {"relative-input", &RelativeInput},
     {"started-minimized", &StartedMinimized},
 };
 
