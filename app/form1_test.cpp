@@ -293,8 +293,9 @@ TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
   }
 }
 
-// Index errors stop the conversion before any question is asked.
-TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
+// Index errors stop the conversion before any question is asked. The classic rules assume the
+// export's head; other layouts go to the tolerant reader, which needs none.
+TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexErrorUnderTheClassicRules) {
   using namespace std::string_literals;
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
   struct Case {
@@ -312,6 +313,7 @@ TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
     std::string input = dir_.Write("in.htm", c.content);
     ScriptedUser user;
     TForm1 form(user, timestamp_);
+    form.ForceClassic = true;
     try {
       form.ReduceFile(input);
       ADD_FAILURE() << c.name << ": no error";

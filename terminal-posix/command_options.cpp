@@ -14,6 +14,8 @@ struct LongOption {
 
 constexpr char kNewWindowKey = 'n';   // no short form; an internal key only
 constexpr char kSameWindowKey = 's';  // no short form; an internal key only
+constexpr char kClassicKey = 'c';     // no short form; an internal key only
+constexpr char kTitleKey = 't';       // no short form; an internal key only
 
 constexpr LongOption kLongOptions[] = {
     {"help", false, 'h'},
@@ -21,6 +23,8 @@ constexpr LongOption kLongOptions[] = {
     {"output", true, 'o'},
     {"new-window", false, kNewWindowKey},
     {"same-window", false, kSameWindowKey},
+    {"classic", false, kClassicKey},
+    {"title", true, kTitleKey},
 };
 
 bool Apply(char key, const std::string& value, CommandOptions* options, std::string* error) {
@@ -46,6 +50,16 @@ bool Apply(char key, const std::string& value, CommandOptions* options, std::str
       return true;
     case kSameWindowKey:
       options->open_in_new_window = false;
+      return true;
+    case kClassicKey:
+      options->classic = true;
+      return true;
+    case kTitleKey:
+      if (value.empty()) {
+        *error = "the title is empty";
+        return false;
+      }
+      options->title = value;
       return true;
   }
   return false;
@@ -139,8 +153,9 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptio
 std::string HelpText(const std::string& program_name) {
   return "Usage: " + program_name +
          " [OPTION]... [FILE]\n"
-         "Reduce FILE, a favorites file exported by Internet Explorer (Netscape bookmark-file\n"
-         "format), to a small plain HTML page. Without FILE, the file is asked for.\n"
+         "Reduce FILE, a favorites or bookmarks file exported by a browser (Netscape\n"
+         "bookmark-file format), to a small plain HTML page in the export's encoding.\n"
+         "Without FILE, the file is asked for.\n"
          "Every question that no option answers is asked on the terminal.\n"
          "\n"
          "  -o, --output=PATH  save the page to PATH without asking; an existing PATH is\n"
@@ -148,6 +163,9 @@ std::string HelpText(const std::string& program_name) {
          "                     to standard output\n"
          "      --new-window   links open in a new browser window\n"
          "      --same-window  links open in the browser's current window\n"
+         "      --classic      convert by the classic rules for Internet Explorer 5's\n"
+         "                     exports, whatever the export's layout\n"
+         "      --title=TEXT   the page's title and heading instead of the usual one\n"
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the version and exit\n"
          "  --                 end the options: the next argument is FILE\n"

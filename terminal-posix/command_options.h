@@ -28,6 +28,8 @@ struct CommandOptions {
   std::optional<bool> open_in_new_window;  // --new-window / --same-window
   std::optional<std::string> output;       // -o PATH; kStandardOutputName for standard output
   std::string path;                        // the favorites file; empty: asked for
+  bool classic = false;                    // --classic: the classic rules for any layout
+  std::optional<std::string> title;        // --title=TEXT, in the terminal's charset
 
   // Batch use: some answer came from the command line, so the caller is likely a script that
   // must learn from the exit status whether a page was written.

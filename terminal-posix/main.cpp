@@ -11,6 +11,7 @@
 #include "stamps/version_text.h"
 #include "terminal-posix/batch_ui.h"
 #include "terminal-posix/command_options.h"
+#include "terminal-posix/console_text.h"
 #include "terminal-posix/terminal_ui.h"
 
 namespace slimmk {
@@ -41,10 +42,22 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
     return PrintAndExit("Slimmark " + OwnVersionText() + "\n");
   }
 
+  std::optional<std::string> title;
+  if (options.title) {
+    title = FromConsoleText(*options.title);
+    if (!title) {
+      std::fprintf(stderr, "%s: the title is not text in the terminal's character set\n",
+                   kProgramName);
+      return kExitUsage;
+    }
+  }
+
   TerminalUi terminal(stdin, stderr);
   BatchUi ui(terminal, options);
   TForm1 form(ui, timestamp);
   form.FormCreate();
+  form.ForceClassic = options.classic;
+  form.PageTitle = title;
   if (options.output == kStandardOutputName) {
     form.OnSavePage = [](TStringList& document, const std::string&) {
       WritePage(document, stdout);

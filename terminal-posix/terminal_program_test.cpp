@@ -206,7 +206,8 @@ TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
   TempDir dir;
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
   std::string five = dir.Write("five.htm", marker + Crlf({"a", "b", "c", "d"}));
-  ProgramRun run = RunPiped({five}, "y\ny\n\ny\n");
+  // The classic rules assume the export's head; other layouts would be read whatever they hold.
+  ProgramRun run = RunPiped({"--classic", five}, "y\ny\n\ny\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "[Slimmark] リストのインデックスが範囲を超えています (1)\n");
   EXPECT_EQ(ReadBytes(five), marker + Crlf({"a", "b", "c", "d"}));
