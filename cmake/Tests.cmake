@@ -11,13 +11,16 @@ set(SLIMMK_TEST_SOURCES
   platform/locale_test.cpp
   platform/path_test.cpp
   platform/time_format_separators_test.cpp
+  rewrite/bookmark_reader_test.cpp
   rewrite/credit_footer_test.cpp
   rewrite/entry_lines_one_pass_test.cpp
   rewrite/entry_lines_test.cpp
+  rewrite/export_layout_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/line_edits_test.cpp
   rewrite/line_list_storage_test.cpp
   rewrite/line_list_test.cpp
+  rewrite/page_encoding_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
   testing/fixtures.cpp

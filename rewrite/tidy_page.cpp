@@ -48,13 +48,18 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
   out += "<H1>" + options.title + "</H1>\n";
   out += "<UL><p>\n";
 
-  // The export's outermost lists all become the page's one list; deeper ones nest in it.
+  // The export's outermost lists become the page's one list, unless a folder heading owns them
+  // (Safari writes its folders outside any list); every other list nests where it stands.
   int depth = 1;
-  std::vector<bool> opened;  // per list of the export: whether it gave a list of the page
+  std::vector<bool> opened;   // per list of the export: whether it gave a list of the page
+  bool after_folder = false;  // the last entry was a folder heading (or its description)
   for (const BookmarkItem& item : tree.items) {
+    const bool folder_before = after_folder;
+    after_folder = item.kind == BookmarkKind::kFolder ||
+                   (after_folder && item.kind == BookmarkKind::kDescription);
     switch (item.kind) {
       case BookmarkKind::kListStart:
-        opened.push_back(!opened.empty());
+        opened.push_back(!opened.empty() || folder_before);
         if (opened.back()) {
           Indent(out, depth);
           out += "<UL><p>\n";
