@@ -21,6 +21,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/line_list_storage_test.cpp
   rewrite/line_list_test.cpp
   rewrite/page_encoding_test.cpp
+  rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
   testing/fixtures.cpp
@@ -47,6 +48,7 @@ else()
     terminal-posix/batch_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
+    terminal-posix/export_families_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
     testing/staging-posix.cpp

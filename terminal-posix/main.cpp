@@ -2,6 +2,7 @@
 // answered on standard input, unless options on the command line answer them in advance.
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
