@@ -241,6 +241,12 @@ class TreeBuilder {
   bool in_body_ = false;
 };
 
+bool OpensTag(std::string_view line, std::size_t at) {
+  if (at + 1 >= line.size()) return false;
+  const char c = line[at + 1];
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
+}
+
 // Finds where tags end, line by line, remembering across lines whether it is inside a quoted
 // value or a comment.
 class TagScanner {
@@ -252,7 +258,12 @@ class TagScanner {
     dashes_ = 0;
   }
 
-  // The position of the tag's closing ">" in `text` from `from` on, or npos.
+  // A quote left open at the end of a line ends there: a value cut short would otherwise run
+  // on over the rest of the file and every entry in it.
+  void NextLine() { quote_ = 0; }
+
+  // The position of the tag's closing ">" in `text` from `from` on, or of the "<" of a tag that
+  // begins before it (which ends this one), or npos.
   std::size_t FindEnd(std::string_view text, std::size_t from) {
     for (std::size_t i = from; i < text.size(); ++i) {
       const char c = text[i];
@@ -270,7 +281,7 @@ class TagScanner {
       // a stray word does not swallow the rest of the file.
       if ((c == '"' || c == '\'') && last_ == '=') {
         quote_ = c;
-      } else if (c == '>') {
+      } else if (c == '>' || (c == '<' && OpensTag(text, i))) {
         return i;
       }
       if (!IsBlank(c)) last_ = c;
@@ -285,12 +296,6 @@ class TagScanner {
   char last_ = 0;
   int dashes_ = 0;
 };
-
-bool OpensTag(std::string_view line, std::size_t at) {
-  if (at + 1 >= line.size()) return false;
-  const char c = line[at + 1];
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
-}
 
 }  // namespace
 
@@ -307,15 +312,17 @@ BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
     std::size_t pos = 0;
     if (in_tag) {
       pending += '\n';
+      scanner.NextLine();
       const std::size_t end = scanner.FindEnd(line, 0);
       if (end == std::string_view::npos) {
         pending += line;
         continue;
       }
-      pending += line.substr(0, end + 1);
+      const bool closed = line[end] == '>';
+      pending += line.substr(0, closed ? end + 1 : end);
       builder.Tag(pending, false);
       in_tag = false;
-      pos = end + 1;
+      pos = closed ? end + 1 : end;
     } else if (li > 0) {
       builder.LineBreak();
     }
@@ -335,8 +342,9 @@ BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
         in_tag = true;
         break;
       }
-      builder.Tag(line.substr(lt, end - lt + 1), true);
-      pos = end + 1;
+      const bool closed = line[end] == '>';
+      builder.Tag(line.substr(lt, closed ? end - lt + 1 : end - lt), true);
+      pos = closed ? end + 1 : end;
     }
   }
   // A tag cut off by the end of the file still counts: a link is kept, not lost.
