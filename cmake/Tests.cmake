@@ -44,6 +44,7 @@ else()
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
+    rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp
     terminal-posix/batch_ui_test.cpp
