@@ -37,7 +37,18 @@ void AppendAddress(std::string& out, std::string_view href) {
 std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavoritesUtf8, charset); }
 
 std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options) {
+  // Room for the whole page at once: growing it step by step would hold the old and the new
+  // block side by side, on top of the export, at the peak of the conversion's memory.
+  std::size_t size = 512 + options.title.size() * 2;
+  std::size_t levels = 1;
+  for (const BookmarkItem& item : tree.items) {
+    if (item.kind == BookmarkKind::kListStart) ++levels;
+    if (item.kind == BookmarkKind::kListEnd && levels > 1) --levels;
+    // Indentation, the markup around the texts, and a double quote that grows to "&quot;".
+    size += levels * 4 + 48 + item.text.size() + item.href.size() * 6 / 5 + 8;
+  }
   std::string out;
+  out.reserve(size);
   if (options.encoding.bom) out += kUtf8Bom;
   out += "<!-- Reduced by Slimmark v" + options.version + " -->\n";
   out += "<!-- " + options.home_page + " -->\n";
