@@ -21,6 +21,15 @@ std::string EncodeCharacter(char32_t code_point, JapaneseEncoding encoding) {
   const int size = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, wide_size, out,
                                        sizeof out, nullptr, &used_default);
   if (size <= 0 || used_default) return {};
+  // Code page 20932 writes the supplementary kanji (JIS X 0212) in a form of its own, without
+  // the EUC-JP prefix byte 0x8F: only the two-byte forms of EUC-JP are taken from it.
+  if (encoding == JapaneseEncoding::kEucJp) {
+    const auto first = static_cast<unsigned char>(out[0]);
+    const auto second = size == 2 ? static_cast<unsigned char>(out[1]) : 0;
+    const bool kanji = first >= 0xA1 && first <= 0xFE && second >= 0xA1 && second <= 0xFE;
+    const bool kana = first == 0x8E && second >= 0xA1 && second <= 0xDF;
+    if (size != 2 || !(kanji || kana)) return {};
+  }
   return std::string(out, static_cast<std::size_t>(size));
 }
 

@@ -100,7 +100,7 @@ TEST(PageEncoding, TheProgramsTextsInEachCharset) {
                           "b",
                           PageCharset::kShiftJis),
             "a&#128512;b");
-  EXPECT_EQ(EncodeForPage("caf\xC3\xA9", PageCharset::kEucJp), "caf\x8F\xAB\xB1");
+  EXPECT_EQ(EncodeForPage("\xCE\xB1-\xC2\xA7", PageCharset::kEucJp), "\xA6\xC1-\xA1\xF8");
   // Bytes that are no UTF-8 are taken as Latin-1 characters.
   EXPECT_EQ(EncodeForPage("\xE9", PageCharset::kUtf8), "\xC3\xA9");
 }
