@@ -102,6 +102,10 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
       RunSlimmk(dir, {"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("title"), std::string::npos);
+
+  run = RunSlimmk(dir, {"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the title is empty"), std::string::npos);
 }
 
 // A title given with a classic export replaces the fixed one; the rest of the page stays.
