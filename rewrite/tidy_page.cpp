@@ -15,9 +15,6 @@ constexpr char kFavoritesUtf8[] = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\
 
 void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
 
-// A text that ran over lines goes on over lines in the page, indented only where it begins.
-void AppendText(std::string& out, std::string_view text) { out += text; }
-
 // The address goes between double quotes: one quoted otherwise in the export keeps its bytes
 // but for the double quotes, which would end it early.
 void AppendAddress(std::string& out, std::string_view href) {
@@ -88,7 +85,7 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
       case BookmarkKind::kFolder:
         Indent(out, depth);
         out += "<LI><H3>";
-        AppendText(out, item.text);
+        out += item.text;
         out += "</H3>\n";
         break;
       case BookmarkKind::kLink:
@@ -101,7 +98,7 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
         }
         if (options.open_in_new_window) out += " TARGET=\"Slimmk\"";
         out += '>';
-        AppendText(out, item.text);
+        out += item.text;
         out += "</A>\n";
         break;
       case BookmarkKind::kSeparator:
@@ -111,7 +108,7 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
       case BookmarkKind::kDescription:
         Indent(out, depth);
         out += "<DD>";
-        AppendText(out, item.text);
+        out += item.text;
         out += '\n';
         break;
     }
