@@ -5,9 +5,12 @@
 #include "resources/form1_settings.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
+#include "rewrite/export_layout.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
+#include "rewrite/page_encoding.h"
+#include "rewrite/tidy_page.h"
 
 namespace slimmk {
 
@@ -75,12 +78,24 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     return ReduceOutcome::kRejected;
   }
 
-  RewriteHeader(document);
+  const bool classic = ForceClassic || IsClassicExport(document);
+  if (classic) {
+    RewriteHeader(document);
+    if (PageTitle) {
+      const std::string title = EncodeForPage(EscapeMarkup(*PageTitle), PageCharset::kShiftJis);
+      document.Put(3, "<TITLE>" + title + "</TITLE>");
+      document.Put(4, "<H1>" + title + "</H1>");
+    }
+  }
   const bool open_in_new_window =
       ui_.ShowMessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption,
                           BoxIcon::kQuestion, BoxButtons::kYesNo, BoxQuestion::kNewWindow}) ==
       BoxResult::kYes;
-  RewriteEntryLines(document, open_in_new_window);
+  if (classic) {
+    RewriteEntryLines(document, open_in_new_window);
+  } else {
+    RewriteAsTidyPage(document, open_in_new_window, PageTitle);
+  }
   AppendCreditFooter(document, timestamp_);
 
   if (ui_.ShowMessageBox({BoxOwner::kApplication, kSaveText, kQuestionCaption, BoxIcon::kQuestion,

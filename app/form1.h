@@ -4,6 +4,7 @@
 #define SLIMMK_APP_FORM1_H_
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/user_interface.h"
@@ -58,6 +59,13 @@ class TForm1 {
   // Where an agreed save puts the page. Unset, it goes to the file chosen in the save dialog;
   // a front end may send it elsewhere (standard output) once the dialog has been answered.
   std::function<void(TStringList& document, const std::string& file_name)> OnSavePage;
+
+  // Converts by the classic line rules whatever the export's layout, for scripts that rely on
+  // them. Unset, only exports in the classic layout are.
+  bool ForceClassic = false;
+  // The page's title and heading in place of the fixed one, as UTF-8; written in the page's
+  // encoding.
+  std::optional<std::string> PageTitle;
 
  private:
   UserInterface& ui_;

@@ -293,8 +293,45 @@ TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
   }
 }
 
-// Index errors stop the conversion before any question is asked.
-TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
+// An export of another layout takes the same steps, questions and save; only the page differs.
+// A marked file too short for the classic head is such an export, and no error.
+TEST_F(ReduceFileTest, OtherLayoutsGoTheSameWayToTheirOwnPage) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string list;
+  } cases[] = {
+      {"Chrome's head",
+       "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+       "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+       "<DL><p>\n<DT><A HREF=\"u\" ADD_DATE=\"1\">t</A>\n</DL><p>\n",
+       "<UL><p>\r\n    <LI><A HREF=\"u\" TARGET=\"Slimmk\">t</A>\r\n</UL><p>\r\n"},
+      {"marker and four lines", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\na\r\nb\r\nc\r\nd\r\n",
+       "<UL><p>\r\n</UL><p>\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string input = dir_.Write("favorites.htm", c.content);
+    std::string output = dir_.File("page.htm");
+    ScriptedUser user;
+    user.new_window_answer = BoxResult::kYes;
+    user.save_answer = BoxResult::kYes;
+    user.save_choice = output;
+    TForm1 form(user, timestamp_);
+    EXPECT_EQ(form.ReduceFile(input), ReduceOutcome::kSaved) << c.name;
+    EXPECT_EQ(user.events, (std::vector<std::string>{"new-window?", "save?", "save"})) << c.name;
+    const std::string page = ReadBytes(output);
+    EXPECT_NE(page.find("charset=UTF-8\">\r\n<TITLE>\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB"
+                        "\xE5\x85\xA5\xE3\x82\x8A</TITLE>\r\n<H1>\xE3\x81\x8A\xE6\xB0\x97\xE3"
+                        "\x81\xAB\xE5\x85\xA5\xE3\x82\x8A</H1>\r\n" +
+                        c.list + "\r\n<HR>\r\n"),
+              std::string::npos)
+        << c.name << ": " << page;
+  }
+}
+
+// Index errors stop the conversion before any question is asked. The classic rules assume the
+// export's head; other layouts go to the tolerant reader, which needs none.
+TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexErrorUnderTheClassicRules) {
   using namespace std::string_literals;
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
   struct Case {
@@ -312,6 +349,7 @@ TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexError) {
     std::string input = dir_.Write("in.htm", c.content);
     ScriptedUser user;
     TForm1 form(user, timestamp_);
+    form.ForceClassic = true;
     try {
       form.ReduceFile(input);
       ADD_FAILURE() << c.name << ": no error";

@@ -52,6 +52,19 @@ constexpr std::string_view kJapaneseWords[] = {
     "\x91\xE5\x8D\xE3",  // 大阪
     "\x8E\xEF\x96\xA1",  // 趣味
 };
+// The same kind of words in UTF-8, for Chrome's layout.
+constexpr std::string_view kUtf8Words[] = {
+    "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9",  // ニュース
+    "\xE5\xA4\xA9\xE6\xB0\x97",                          // 天気
+    "\xE6\xA4\x9C\xE7\xB4\xA2",                          // 検索
+    "\xE6\x97\x85\xE8\xA1\x8C",                          // 旅行
+    "\xE6\x96\x99\xE7\x90\x86",                          // 料理
+    "\xE9\x9F\xB3\xE6\xA5\xBD",                          // 音楽
+    "\xE5\x9C\xB0\xE5\x9B\xB3",                          // 地図
+    "\xE6\x9D\xB1\xE4\xBA\xAC",                          // 東京
+    "Caf\xC3\xA9",                                       // Café
+    "M\xC3\xBCnchen",                                    // München
+};
 constexpr std::string_view kAsciiWords[] = {
     "Home",  "Search", "News",    "Weather", "Mail",    "Music",  "Travel", "Recipes",
     "Maps",  "Books",  "Support", "Docs",    "Forum",   "Photos", "Games",  "Shop",
@@ -71,13 +84,31 @@ std::string_view Pick(Random& random, const std::string_view (&words)[N]) {
   return words[random.Below(N)];
 }
 
-void AppendTitle(Random& random, std::string& out) {
+void AppendTitle(Random& random, std::string& out, GeneratedLayout layout) {
   const std::uint64_t words = 1 + random.Below(3);
   const bool japanese = random.Below(3) != 0;
   for (std::uint64_t i = 0; i < words; ++i) {
+    if (layout == GeneratedLayout::kChrome) {
+      if (i) out += ' ';
+      out += japanese ? Pick(random, kUtf8Words) : Pick(random, kAsciiWords);
+      continue;
+    }
     if (i) out += japanese ? "\x81\x40" : " ";  // the full-width blank among Japanese words
     out += japanese ? Pick(random, kJapaneseWords) : Pick(random, kAsciiWords);
   }
+}
+
+// A favicon as Chrome writes it: a PNG in base64, 300 to 1,100 bytes.
+void AppendIcon(Random& random, std::string& out) {
+  static constexpr char kBase64[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  out += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
+  const std::uint64_t length = 300 + random.Below(800);
+  for (std::uint64_t i = 0; i < length; i += 8) {
+    std::uint64_t bits = random.Next();
+    for (int k = 0; k < 8; ++k, bits >>= 6) out += kBase64[bits & 63];
+  }
+  out += "=\"";
 }
 
 void AppendDate(Random& random, std::string& out, std::uint64_t base) {
@@ -88,18 +119,32 @@ void AppendDate(Random& random, std::string& out, std::uint64_t base) {
 
 }  // namespace
 
-std::string GenerateExport(std::uint64_t seed, std::uint64_t entries) {
+std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedLayout layout) {
+  const bool chrome = layout == GeneratedLayout::kChrome;
+  const char* const br = chrome ? "\n" : "\r\n";
   Random random(seed);
   std::string out;
-  out.reserve(static_cast<std::size_t>(entries * 180 + 1024));
-  out +=
-      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
-      "<!-- This is an automatically generated file.\r\n"
-      "It will be read and overwritten.\r\n"
-      "Do Not Edit! -->\r\n"
-      "<TITLE>Bookmarks</TITLE>\r\n"
-      "<H1>Bookmarks</H1>\r\n"
-      "<DL><p>\r\n";
+  out.reserve(static_cast<std::size_t>(entries * (chrome ? 560 : 180) + 1024));
+  if (chrome) {
+    out +=
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+        "<!-- This is an automatically generated file.\n"
+        "     It will be read and overwritten.\n"
+        "     DO NOT EDIT! -->\n"
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+        "<TITLE>Bookmarks</TITLE>\n"
+        "<H1>Bookmarks</H1>\n"
+        "<DL><p>\n";
+  } else {
+    out +=
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
+        "<!-- This is an automatically generated file.\r\n"
+        "It will be read and overwritten.\r\n"
+        "Do Not Edit! -->\r\n"
+        "<TITLE>Bookmarks</TITLE>\r\n"
+        "<H1>Bookmarks</H1>\r\n"
+        "<DL><p>\r\n";
+  }
 
   int depth = 1;
   for (std::uint64_t made = 0; made < entries;) {
@@ -107,18 +152,25 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries) {
     const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
     if (roll < 4 && depth < 8) {
       out += indent;
-      out += "<DT><H3 FOLDED ADD_DATE=";
+      out += chrome ? "<DT><H3 ADD_DATE=" : "<DT><H3 FOLDED ADD_DATE=";
       AppendDate(random, out, 940000000);
+      if (chrome) {
+        out += " LAST_MODIFIED=";
+        AppendDate(random, out, 980000000);
+      }
       out += '>';
-      AppendTitle(random, out);
-      out += "</H3>\r\n";
+      AppendTitle(random, out, layout);
+      out += "</H3>";
+      out += br;
       out += indent;
-      out += "<DL><p>\r\n";
+      out += "<DL><p>";
+      out += br;
       ++depth;
     } else if (roll < 8 && depth > 1) {
       --depth;
       out.append(static_cast<std::size_t>(depth) * 4, ' ');
-      out += "</DL><p>\r\n";
+      out += "</DL><p>";
+      out += br;
     } else {
       out += indent;
       out += "<DT><A HREF=\"http://";
@@ -129,22 +181,29 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries) {
       out += std::to_string(random.Below(100000));
       out += "\" ADD_DATE=";
       AppendDate(random, out, 940000000);
-      out += " LAST_VISIT=";
-      AppendDate(random, out, 980000000);
-      out += " LAST_MODIFIED=";
-      AppendDate(random, out, 940000000);
+      if (chrome) {
+        if (random.Below(2)) AppendIcon(random, out);
+      } else {
+        out += " LAST_VISIT=";
+        AppendDate(random, out, 980000000);
+        out += " LAST_MODIFIED=";
+        AppendDate(random, out, 940000000);
+      }
       out += '>';
-      AppendTitle(random, out);
-      out += "</A>\r\n";
+      AppendTitle(random, out, layout);
+      out += "</A>";
+      out += br;
       ++made;
     }
   }
   while (depth > 1) {
     --depth;
     out.append(static_cast<std::size_t>(depth) * 4, ' ');
-    out += "</DL><p>\r\n";
+    out += "</DL><p>";
+    out += br;
   }
-  out += "</DL><p>\r\n";
+  out += "</DL><p>";
+  out += br;
   return out;
 }
 

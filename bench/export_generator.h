@@ -8,10 +8,18 @@
 
 namespace slimmk {
 
+enum class GeneratedLayout {
+  kIe5,     // Internet Explorer 5: Shift-JIS, CR LF, the fixed six-line head
+  kChrome,  // Chrome: UTF-8, LF, a META line before the title, ICON data on every other link
+};
+
 // An export with `entries` links in nested folders: the export's head lines, CR LF breaks,
 // four blanks of indentation per folder level, Shift-JIS and ASCII titles, and the dates the
 // export writes on every folder heading and link. The same seed and count give the same bytes.
-std::string GenerateExport(std::uint64_t seed, std::uint64_t entries);
+// In Chrome's layout the words are in UTF-8, folder headings carry no FOLDED, and every other
+// link has a favicon's data address of some hundred bytes.
+std::string GenerateExport(std::uint64_t seed, std::uint64_t entries,
+                           GeneratedLayout layout = GeneratedLayout::kIe5);
 
 }  // namespace slimmk
 

@@ -13,6 +13,7 @@
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
+#include "rewrite/tidy_page.h"
 
 namespace slimmk {
 
@@ -104,6 +105,25 @@ void BM_GatherAndWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Files().Size(entries));
 }
 
+// The tolerant reader and the page writer on an export in Chrome's layout (the exports of other
+// layouts take this way), from the loaded lines to the page's lines.
+void BM_TidyPageChrome(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  const std::string bytes = GenerateExport(kSeed, entries, GeneratedLayout::kChrome);
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList document;
+    document.SetText(bytes);
+    state.ResumeTiming();
+    RewriteAsTidyPage(document, true, std::nullopt);
+    benchmark::DoNotOptimize(document.Count());
+    state.PauseTiming();
+    { TStringList gone = std::move(document); }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
   // On a shared machine the fastest run says most about the code.
@@ -114,6 +134,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_LoadAndSplit)->Apply(Sizes);
 BENCHMARK(BM_EntryLineRules)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
+BENCHMARK(BM_TidyPageChrome)->Apply(Sizes);
 
 }  // namespace
 }  // namespace slimmk

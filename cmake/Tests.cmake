@@ -10,13 +10,17 @@ set(SLIMMK_TEST_SOURCES
   platform/locale_test.cpp
   platform/path_test.cpp
   platform/time_format_separators_test.cpp
+  rewrite/bookmark_reader_test.cpp
   rewrite/credit_footer_test.cpp
   rewrite/entry_lines_one_pass_test.cpp
   rewrite/entry_lines_test.cpp
+  rewrite/export_layout_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/line_edits_test.cpp
   rewrite/line_list_storage_test.cpp
   rewrite/line_list_test.cpp
+  rewrite/page_encoding_test.cpp
+  rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
   testing/fixtures.cpp
@@ -41,11 +45,13 @@ else()
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
+    rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
+    terminal-posix/export_families_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
     testing/program_run-posix.cpp

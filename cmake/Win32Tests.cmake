@@ -45,7 +45,7 @@ string(REPLACE "\\\\" "\\" slimmk_sample_arg "${slimmk_sample_windows}")
 string(REPLACE "\\\\" "\\" slimmk_program_arg "${slimmk_program_windows}")
 # The driver plays each scenario against Slimmk.exe and checks the result.
 foreach(scenario
-    save-over-input open-cancelled rejected no-and-no save-as-new-name error-box
+    save-over-input open-cancelled rejected no-and-no save-as-new-name error-box utf8-export
     read-only-target relative-input started-minimized started-maximized)
   add_test(NAME windows_program.${scenario}
            COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})

@@ -16,6 +16,8 @@ enum LongOnlyKey : int {
   kNewWindowKey = 256,
   kSameWindowKey,
   kOutputDirKey,
+  kClassicKey,
+  kTitleKey,
 };
 
 // The one table of options: getopt's long and short forms are both made from it, so that an
@@ -33,6 +35,8 @@ constexpr OptionSpec kOptions[] = {
     {"output-dir", required_argument, kOutputDirKey},
     {"new-window", no_argument, kNewWindowKey},
     {"same-window", no_argument, kSameWindowKey},
+    {"classic", no_argument, kClassicKey},
+    {"title", required_argument, kTitleKey},
 };
 
 bool Apply(int key, const char* value, CommandOptions* options, std::string* error) {
@@ -65,6 +69,16 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       return true;
     case kSameWindowKey:
       options->open_in_new_window = false;
+      return true;
+    case kClassicKey:
+      options->classic = true;
+      return true;
+    case kTitleKey:
+      if (*value == '\0') {
+        *error = "the title is empty";
+        return false;
+      }
+      options->title = value;
       return true;
   }
   return false;  // getopt has told what it did not understand
@@ -174,9 +188,10 @@ std::string HelpText(const std::string& program_name) {
          "  or:  " +
          program_name +
          " [OPTION]... --output-dir=DIR FILE...\n"
-         "Reduce FILE, a favorites file exported by Internet Explorer (Netscape bookmark-file\n"
-         "format), to a small plain HTML page. With FILE '-', the export is read from standard\n"
-         "input (with -o and a window option). Without FILE, its name is asked for.\n"
+         "Reduce FILE, a favorites or bookmarks file exported by a browser (Netscape\n"
+         "bookmark-file format), to a small plain HTML page in the export's encoding. With\n"
+         "FILE '-', the export is read from standard input (with -o and a window option).\n"
+         "Without FILE, its name is asked for.\n"
          "Every question that no option answers is asked on the terminal: whether links open\n"
          "in a new window, whether to save, and the name to save under.\n"
          "\n"
@@ -186,6 +201,9 @@ std::string HelpText(const std::string& program_name) {
          "      --output-dir=DIR  save the page of each FILE as DIR/its name, without asking\n"
          "      --new-window      links open in a new browser window\n"
          "      --same-window     links open in the browser's current window\n"
+         "      --classic         convert by the classic rules for Internet Explorer 5's\n"
+         "                        exports, whatever the export's layout\n"
+         "      --title=TEXT      the page's title and heading instead of the usual one\n"
          "  -h, --help            show this help and exit\n"
          "  -V, --version         show the version and exit\n"
          "  --                    end the options: the next argument is FILE\n"

@@ -34,6 +34,8 @@ struct CommandOptions {
   std::optional<std::string> output_dir;   // --output-dir=DIR: each FILE saved as DIR/its name
   std::string path;                        // the (first) favorites file; empty: asked for
   std::vector<std::string> paths;          // every FILE given; several only with --output-dir
+  bool classic = false;                    // --classic: the classic rules for any layout
+  std::optional<std::string> title;        // --title=TEXT, in the terminal's charset
 
   // Batch use: some answer came from the command line, so the caller is likely a script that
   // must learn from the exit status whether a page was written.

@@ -35,4 +35,29 @@ std::string ToConsoleText(const std::string& shift_jis) {
   return out;
 }
 
+std::optional<std::string> FromConsoleText(const std::string& text) {
+  const char* codeset = nl_langinfo(CODESET);
+  iconv_t cd = iconv_open("UTF-8", codeset && *codeset ? codeset : "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  std::string in = text;
+  char* in_ptr = in.data();
+  std::size_t in_left = in.size();
+  char buf[256];
+  bool ok = true;
+  while (in_left > 0) {
+    char* out_ptr = buf;
+    std::size_t out_left = sizeof buf;
+    const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    out.append(buf, static_cast<std::size_t>(out_ptr - buf));
+    if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      ok = false;
+      break;
+    }
+  }
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
 }  // namespace slimmk

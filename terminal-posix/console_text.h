@@ -1,6 +1,7 @@
 #ifndef SLIMMK_TERMINAL_POSIX_CONSOLE_TEXT_H_
 #define SLIMMK_TERMINAL_POSIX_CONSOLE_TEXT_H_
 
+#include <optional>
 #include <string>
 
 namespace slimmk {
@@ -9,6 +10,9 @@ namespace slimmk {
 // terminal cannot show a character a stand-in is used; where no conversion exists at all the
 // bytes are returned unchanged.
 std::string ToConsoleText(const std::string& shift_jis);
+
+// Text typed in the terminal's character set as UTF-8; nullopt when it is not valid there.
+std::optional<std::string> FromConsoleText(const std::string& text);
 
 }  // namespace slimmk
 

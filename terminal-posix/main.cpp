@@ -2,6 +2,7 @@
 // answered on standard input, unless options on the command line answer them in advance.
 #include <clocale>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "stamps/version_text.h"
 #include "terminal-posix/batch_ui.h"
 #include "terminal-posix/command_options.h"
+#include "terminal-posix/console_text.h"
 #include "terminal-posix/messages.h"
 #include "terminal-posix/terminal_ui.h"
 
@@ -25,12 +27,16 @@ int PrintAndExit(const std::string& text) {
   return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitError;
 }
 
-// One conversion: FILE as `options.path`, the answers as `options` give them.
-int ConvertOne(const CommandOptions& options, const TimestampSource& timestamp) {
+// One conversion: FILE as `options.path`, the answers as `options` give them, `title` (in the
+// program's own encoding) in place of the usual one where given.
+int ConvertOne(const CommandOptions& options, const std::optional<std::string>& title,
+               const TimestampSource& timestamp) {
   TerminalUi terminal(stdin, stderr);
   BatchUi ui(terminal, options);
   TForm1 form(ui, timestamp);
   form.FormCreate();
+  form.ForceClassic = options.classic;
+  form.PageTitle = title;
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));
@@ -73,7 +79,16 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
   if (options.action == CommandOptions::Action::kVersion) {
     return PrintAndExit(VersionText(OwnVersionText()));
   }
-  if (!options.output_dir) return ConvertOne(options, timestamp);
+  std::optional<std::string> title;
+  if (options.title) {
+    title = FromConsoleText(*options.title);
+    if (!title) {
+      std::fprintf(stderr, "%s: %s\n", kProgramName,
+                   Tr("the title is not text in the terminal's character set"));
+      return kExitUsage;
+    }
+  }
+  if (!options.output_dir) return ConvertOne(options, title, timestamp);
 
   // Each FILE on its own, saved as DIR/its name; the worst end is the run's.
   int worst = kExitSuccess;
@@ -83,7 +98,7 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
     one.paths = {path};
     one.output = JoinPath(*options.output_dir, FileNamePart(path, kPosixPaths), kPosixPaths);
     one.output_dir.reset();
-    const int status = ConvertOne(one, timestamp);
+    const int status = ConvertOne(one, title, timestamp);
     if (status > worst) worst = status;
   }
   return worst;

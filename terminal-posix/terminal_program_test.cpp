@@ -213,8 +213,9 @@ TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
   TempDir dir;
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
   std::string five = dir.Write("five.htm", marker + Crlf({"a", "b", "c", "d"}));
-  ProgramRun run = RunPiped({five}, "y\ny\n\ny\n");
   // A file too short or empty is told so in words (the Windows program keeps the index error).
+  // The classic rules assume the export's head; other layouts would be read whatever they hold.
+  ProgramRun run = RunPiped({"--classic", five}, "y\ny\n\ny\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "[Slimmark] エクスポートされたお気に入りファイルにしては行が足りません.\n");
   EXPECT_EQ(ReadBytes(five), marker + Crlf({"a", "b", "c", "d"}));

@@ -55,13 +55,13 @@ const char kSaveText[] =
     "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
 // 質問
 const char kQuestionCaption[] = "\x8E\xBF\x96\xE2";
-// リストのインデックスが範囲を超えています (1)
-const char kIndexOneText[] =
+// リストのインデックスが範囲を超えています (0)
+const char kIndexZeroText[] =
     "\x83\x8A\x83X\x83g\x82\xCC\x83"
     "C\x83\x93\x83"
     "f\x83"
     "b\x83N\x83X\x82\xAA\x94\xCD\x88\xCD"
-    "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (1)";
+    "\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7 (0)";
 // ファイル %s を作成できません.
 const char kCreateErrorHead[] =
     "\x83t\x83@\x83"
@@ -620,15 +620,16 @@ void SaveAsNewName(const Setup& s) {
   ExpectEq(ReadFile(input), before, "input untouched");
 }
 
-// A marked file of five lines: the header rewrite fails on index 1; the error box, then the
-// program ends by itself with status 1.
+// An empty file: reading its line 0 fails on index 0; the error box, then the program ends by
+// itself with status 1. (A marked file too short for the classic head is no classic export: the
+// tolerant reader converts it.)
 void ErrorBox(const Setup& s) {
-  std::string input = s.folder + "\\short.htm";
-  WriteFile(input, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\na\r\nb\r\nc\r\nd\r\n");
+  std::string input = s.folder + "\\empty.htm";
+  WriteFile(input, "");
   Program program(s.exe, s.folder, " \"" + input + "\"");
   if (HWND b = program.WaitForDialog("error box", std::string("Slimmark"))) {
     Box box = ReadBox(b);
-    ExpectEq(box.text, kIndexOneText, "error text ends in \")\"");
+    ExpectEq(box.text, kIndexZeroText, "error text ends in \")\"");
     Expect(box.ok && !box.yes && !box.no, "error box offers OK only");
     Expect(box.icon, "error box shows an icon");
     ExpectEq(box.owner_class, kApplicationClass, "error box owner");
@@ -636,6 +637,36 @@ void ErrorBox(const Setup& s) {
     Answer(b, IDOK);
   }
   program.ExpectExit(1);
+}
+
+// An export of Chrome's layout in UTF-8: the page of the tolerant reader, in UTF-8, as the
+// terminal program makes it (the expected page beside the sample, its time stamp masked).
+void Utf8Export(const Setup& s) {
+  const std::string root = s.sample.substr(0, s.sample.rfind('\\', s.sample.rfind('\\') - 1));
+  std::string input = s.folder + "\\chrome.htm";
+  WriteFile(input, ReadFile(root + "\\samples\\exports\\chrome.htm"));
+  Program program(s.exe, s.folder, " \"" + input + "\"");
+  if (HWND q = program.WaitForDialog("new-window question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND q = program.WaitForDialog("save question", std::string(kQuestionCaption))) {
+    Answer(q, IDYES);
+  }
+  if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-utf8", input)) {
+    TypeFileName(dialog, s.folder + "\\page.htm");
+    Answer(dialog, IDOK);
+  }
+  program.ExpectExit(0);
+  std::string page = ReadFile(s.folder + "\\page.htm");
+  const std::string head = "Last Modified: ";
+  const std::size_t at = page.find(head);
+  if (at == std::string::npos || !LooksLikeTimestamp(page.substr(at, head.size() + 19))) {
+    Fail("no time stamp in the page: " + Show(page.substr(0, 200)));
+    return;
+  }
+  page.replace(at + head.size(), 19, "yyyy/mm/dd hh:nn:ss");
+  ExpectEq(page, ReadFile(root + "\\testing\\data\\exports\\chrome.new-window.htm"),
+           "the page of the UTF-8 export");
 }
 
 // Saving over a read-only file: the create error, and the file stays as it was.
@@ -750,6 +781,7 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"no-and-no", &NoAndNo},
     {"save-as-new-name", &SaveAsNewName},
     {"error-box", &ErrorBox},
+    {"utf8-export", &Utf8Export},
     {"read-only-target", &ReadOnlyTarget},
     {"relative-input", &RelativeInput},
     {"started-minimized", &StartedMinimized},

@@ -1,0 +1,372 @@
+#include "rewrite/bookmark_reader.h"
+
+#include <cctype>
+#include <string>
+
+namespace slimmk {
+
+namespace {
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::size_t FindNoCase(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
+    if (EqualNoCase(haystack.substr(i, needle.size()), needle)) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A tag taken apart: its name, lowered, "/" first for a closing tag; empty for a comment,
+// a declaration or a processing instruction.
+std::string TagName(std::string_view tag) {
+  std::size_t i = 1;
+  const bool closing = i < tag.size() && tag[i] == '/';
+  if (closing) ++i;
+  const std::size_t start = i;
+  while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i]))) ++i;
+  if (i == start) return std::string();
+  std::string name(tag.substr(start - (closing ? 1 : 0), i - start + (closing ? 1 : 0)));
+  for (char& c : name) c = Lower(c);
+  return name;
+}
+
+// The value of attribute `wanted` in a tag, without its quotes; found says whether it is there.
+std::string_view AttributeValue(std::string_view tag, std::string_view wanted, bool* found) {
+  *found = false;
+  std::size_t i = 1;
+  while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '>') ++i;  // the tag's name
+  while (i < tag.size()) {
+    while (i < tag.size() && (IsBlank(tag[i]) || tag[i] == '/')) ++i;
+    if (i >= tag.size() || tag[i] == '>') break;
+    const std::size_t name_start = i;
+    while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>') ++i;
+    const std::string_view name = tag.substr(name_start, i - name_start);
+    std::size_t j = i;
+    while (j < tag.size() && IsBlank(tag[j])) ++j;
+    std::string_view value;
+    if (j < tag.size() && tag[j] == '=') {
+      ++j;
+      while (j < tag.size() && IsBlank(tag[j])) ++j;
+      if (j < tag.size() && (tag[j] == '"' || tag[j] == '\'')) {
+        const char quote = tag[j];
+        const std::size_t close = tag.find(quote, j + 1);
+        const std::size_t end = close == std::string_view::npos ? tag.size() : close;
+        value = tag.substr(j + 1, end - j - 1);
+        i = close == std::string_view::npos ? tag.size() : close + 1;
+      } else {
+        const std::size_t start = j;
+        while (j < tag.size() && !IsBlank(tag[j]) && tag[j] != '>') ++j;
+        value = tag.substr(start, j - start);
+        i = j;
+      }
+    }
+    if (EqualNoCase(name, wanted)) {
+      *found = true;
+      return value;
+    }
+  }
+  return {};
+}
+
+// "charset=NAME" anywhere in a META tag, as both the old and the new form write it.
+std::string DeclaredCharset(std::string_view tag) {
+  const std::size_t at = FindNoCase(tag, "charset");
+  if (at == std::string_view::npos) return {};
+  std::size_t i = at + 7;
+  while (i < tag.size() && IsBlank(tag[i])) ++i;
+  if (i >= tag.size() || tag[i] != '=') return {};
+  ++i;
+  while (i < tag.size() && (IsBlank(tag[i]) || tag[i] == '"' || tag[i] == '\'')) ++i;
+  std::string name;
+  while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '"' && tag[i] != '\'' && tag[i] != ';' &&
+         tag[i] != '>' && tag[i] != '/') {
+    name += tag[i++];
+  }
+  return name;
+}
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(BookmarkTree& tree) : tree_(tree) {}
+
+  void Text(std::string_view text, bool stable) {
+    if (collect_ == Collect::kNone || collect_ == Collect::kSkip || text.empty()) return;
+    if (!has_text_) {
+      has_text_ = true;
+      owned_ = !stable;
+      if (owned_) {
+        tree_.joined.emplace_back(text);
+        text_ = tree_.joined.back();
+      } else {
+        text_ = text;
+      }
+    } else if (!owned_ && !pending_break_ && stable && text_.data() + text_.size() == text.data()) {
+      text_ = std::string_view(text_.data(), text_.size() + text.size());
+    } else {
+      if (!owned_) {
+        tree_.joined.emplace_back(text_);
+        owned_ = true;
+      }
+      std::string& joined = tree_.joined.back();
+      if (pending_break_) joined += '\n';
+      joined += text;
+      text_ = joined;
+    }
+    pending_break_ = false;
+  }
+
+  void LineBreak() {
+    if (has_text_) pending_break_ = true;
+  }
+
+  void Tag(std::string_view tag, bool stable) {
+    const std::string name = TagName(tag);
+    if (name.empty()) return;  // comments, <!DOCTYPE ...>, <?...?>
+    if (name == "dl") {
+      Finish();
+      Add(BookmarkKind::kListStart);
+      ++depth_;
+      in_body_ = true;
+    } else if (name == "/dl") {
+      Finish();
+      if (depth_ > 0) {
+        Add(BookmarkKind::kListEnd);
+        --depth_;
+      }
+    } else if (name == "dt" || name == "/dt" || name == "/dd") {
+      Finish();
+    } else if (name == "dd") {
+      Start(Collect::kDescription);
+    } else if (name == "hr") {
+      Finish();
+      Add(BookmarkKind::kSeparator);
+      in_body_ = true;
+    } else if (name == "h3") {
+      Start(Collect::kFolder);
+    } else if (name == "a") {
+      Start(Collect::kLink);
+      href_ = AttributeValue(tag, "href", &has_href_);
+      if (!stable && has_href_) {
+        tree_.joined.emplace_back(href_);
+        href_ = tree_.joined.back();
+      }
+    } else if ((name == "/h3" && collect_ == Collect::kFolder) ||
+               (name == "/a" && collect_ == Collect::kLink) ||
+               (name == "p" && collect_ == Collect::kDescription)) {
+      Finish();
+    } else if (name == "title" || name == "h1") {
+      Start(Collect::kSkip);
+    } else if (name == "/title" || name == "/h1") {
+      if (collect_ == Collect::kSkip) collect_ = Collect::kNone;
+    } else if (name == "meta") {
+      if (!in_body_ && tree_.declared_charset.empty()) {
+        tree_.declared_charset = DeclaredCharset(tag);
+      }
+    } else {
+      // Markup inside a name or a description (<b>, <br>) stays part of it.
+      Text(tag, stable);
+    }
+  }
+
+  void End() {
+    Finish();
+    for (; depth_ > 0; --depth_) Add(BookmarkKind::kListEnd);
+  }
+
+ private:
+  enum class Collect { kNone, kFolder, kLink, kDescription, kSkip };
+
+  void Add(BookmarkKind kind, std::string_view text = {}, std::string_view href = {},
+           bool has_href = false) {
+    tree_.items.push_back(BookmarkItem{kind, text, href, has_href});
+  }
+
+  void Start(Collect collect) {
+    Finish();
+    collect_ = collect;
+    if (collect != Collect::kSkip) in_body_ = true;
+  }
+
+  void Finish() {
+    const std::string_view text = has_text_ ? Trim(text_) : std::string_view();
+    switch (collect_) {
+      case Collect::kFolder:
+        Add(BookmarkKind::kFolder, text);
+        break;
+      case Collect::kLink:
+        Add(BookmarkKind::kLink, text, href_, has_href_);
+        break;
+      case Collect::kDescription:
+        Add(BookmarkKind::kDescription, text);
+        break;
+      case Collect::kNone:
+      case Collect::kSkip:
+        break;
+    }
+    collect_ = Collect::kNone;
+    has_text_ = false;
+    owned_ = false;
+    pending_break_ = false;
+    text_ = {};
+    href_ = {};
+    has_href_ = false;
+  }
+
+  BookmarkTree& tree_;
+  Collect collect_ = Collect::kNone;
+  std::string_view text_;
+  bool has_text_ = false;
+  bool owned_ = false;  // text_ is tree_.joined.back()
+  bool pending_break_ = false;
+  std::string_view href_;
+  bool has_href_ = false;
+  int depth_ = 0;
+  bool in_body_ = false;
+};
+
+bool OpensTag(std::string_view line, std::size_t at) {
+  if (at + 1 >= line.size()) return false;
+  const char c = line[at + 1];
+  return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
+}
+
+// Finds where tags end, line by line, remembering across lines whether it is inside a quoted
+// value or a comment.
+class TagScanner {
+ public:
+  void Begin(std::string_view opening) {
+    comment_ = opening.starts_with("<!--");
+    quote_ = 0;
+    last_ = 0;
+    dashes_ = 0;
+  }
+
+  // A quote left open at the end of a line ends there: a value cut short would otherwise run
+  // on over the rest of the file and every entry in it.
+  void NextLine() { quote_ = 0; }
+
+  // The position of the tag's closing ">" in `text` from `from` on, or of the "<" of a tag that
+  // begins before it (which ends this one), or npos.
+  std::size_t FindEnd(std::string_view text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i) {
+      const char c = text[i];
+      if (comment_) {
+        if (c == '>' && dashes_ >= 2) return i;
+        dashes_ = c == '-' ? dashes_ + 1 : 0;
+        continue;
+      }
+      if (quote_) {
+        if (c == quote_) quote_ = 0;
+        last_ = c;
+        continue;
+      }
+      // A quote opens a value only right after "=": an apostrophe in an unquoted address or in
+      // a stray word does not swallow the rest of the file.
+      if ((c == '"' || c == '\'') && last_ == '=') {
+        quote_ = c;
+      } else if (c == '>' || (c == '<' && OpensTag(text, i))) {
+        return i;
+      }
+      if (!IsBlank(c)) last_ = c;
+    }
+    dashes_ = 0;  // a line break between dashes
+    return std::string_view::npos;
+  }
+
+ private:
+  bool comment_ = false;
+  char quote_ = 0;
+  char last_ = 0;
+  int dashes_ = 0;
+};
+
+}  // namespace
+
+BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
+  BookmarkTree tree;
+  TreeBuilder builder(tree);
+  TagScanner scanner;
+  bool in_tag = false;
+  std::string pending;  // a tag that has not ended on its line
+
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    std::string_view line = lines[li];
+    if (li == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+    std::size_t pos = 0;
+    if (in_tag) {
+      pending += '\n';
+      scanner.NextLine();
+      const std::size_t end = scanner.FindEnd(line, 0);
+      if (end == std::string_view::npos) {
+        pending += line;
+        continue;
+      }
+      const bool closed = line[end] == '>';
+      pending += line.substr(0, closed ? end + 1 : end);
+      builder.Tag(pending, false);
+      in_tag = false;
+      pos = closed ? end + 1 : end;
+    } else if (li > 0) {
+      builder.LineBreak();
+    }
+    while (pos < line.size()) {
+      std::size_t lt = line.find('<', pos);
+      while (lt != std::string_view::npos && !OpensTag(line, lt)) lt = line.find('<', lt + 1);
+      if (lt == std::string_view::npos) {
+        builder.Text(line.substr(pos), true);
+        break;
+      }
+      builder.Text(line.substr(pos, lt - pos), true);
+      scanner.Begin(line.substr(lt));
+      const std::size_t end =
+          scanner.FindEnd(line, lt + (line.substr(lt).starts_with("<!--") ? 4 : 1));
+      if (end == std::string_view::npos) {
+        pending.assign(line.substr(lt));
+        in_tag = true;
+        break;
+      }
+      const bool closed = line[end] == '>';
+      builder.Tag(line.substr(lt, closed ? end - lt + 1 : end - lt), true);
+      pos = closed ? end + 1 : end;
+    }
+  }
+  // A tag cut off by the end of the file still counts: a link is kept, not lost.
+  if (in_tag) builder.Tag(pending, false);
+  builder.End();
+  return tree;
+}
+
+BookmarkTree ReadBookmarks(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t brk = text.find_first_of("\r\n", start);
+    if (brk == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, brk - start));
+    start = brk + 1;
+    if (text[brk] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return ReadBookmarks(lines);
+}
+
+}  // namespace slimmk

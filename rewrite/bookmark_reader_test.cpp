@@ -1,0 +1,149 @@
+#include "rewrite/bookmark_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace slimmk {
+
+namespace {
+
+// The tree in a short notation: "[" and "]" for lists, "F:name", "L:href|text" ("L-" for a link
+// without an address), "-" for a separator, "D:text".
+std::vector<std::string> Dump(const BookmarkTree& tree) {
+  std::vector<std::string> out;
+  for (const BookmarkItem& item : tree.items) {
+    switch (item.kind) {
+      case BookmarkKind::kListStart:
+        out.push_back("[");
+        break;
+      case BookmarkKind::kListEnd:
+        out.push_back("]");
+        break;
+      case BookmarkKind::kFolder:
+        out.push_back("F:" + std::string(item.text));
+        break;
+      case BookmarkKind::kLink:
+        out.push_back(item.has_href ? "L:" + std::string(item.href) + "|" + std::string(item.text)
+                                    : "L-" + std::string(item.text));
+        break;
+      case BookmarkKind::kSeparator:
+        out.push_back("-");
+        break;
+      case BookmarkKind::kDescription:
+        out.push_back("D:" + std::string(item.text));
+        break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Read(const std::string& text) { return Dump(ReadBookmarks(text)); }
+
+using Items = std::vector<std::string>;
+
+TEST(BookmarkReader, ReadsTheLayoutsOfTheBrowsers) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Items items;
+  } cases[] = {
+      {"classic head, folder and link",
+       "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n"
+       "<DL><p>\r\n<DT><H3 FOLDED ADD_DATE=\"1\">News</H3>\r\n<DL><p>\r\n"
+       "<DT><A HREF=\"a.html\" ADD_DATE=\"1\">A</A>\r\n</DL><p>\r\n</DL><p>\r\n",
+       {"[", "F:News", "[", "L:a.html|A", "]", "]"}},
+      {"lower case, one line, no list",
+       "<dt><a href=\"x\" add_date=\"1\">X</a><dd>about x<dt><a href='y'>Y</a>",
+       {"L:x|X", "D:about x", "L:y|Y"}},
+      {"attributes in any order and quoting",
+       "<DT><A ADD_DATE=1 TAGS='a,b' href=u1>one</A>\n<DT><A ICON=\"data:x\" HREF = 'u2'>two</A>",
+       {"L:u1|one", "L:u2|two"}},
+      {"a tag over lines", "<DT><A\n HREF=\"u\"\n ADD_DATE=\"1\">t</A>", {"L:u|t"}},
+      {"lone CR and lone LF", "<DL>\r<DT><A HREF=\"u\">t</A>\n</DL>", {"[", "L:u|t", "]"}},
+      {"separators in and out of entries",
+       "<DL><p><HR><DT><HR>\n<hr/></DL>",
+       {"[", "-", "-", "-", "]"}},
+      {"a description over lines, ended by the next entry",
+       "<DT><A HREF=\"u\">t</A>\n<DD>first\nsecond\n<DT><A HREF=\"v\">w</A>",
+       {"L:u|t", "D:first\nsecond", "L:v|w"}},
+      {"a folder's description",
+       "<DT><H3>F</H3>\n<DD>about F\n<DL><p>\n</DL><p>",
+       {"F:F", "D:about F", "[", "]"}},
+      {"entries outside any list stay, before and after it",
+       "<DT><A HREF=\"1\">1</A>\n<DL><DT><A HREF=\"2\">2</A></DL>\n<DT><A HREF=\"3\">3</A>",
+       {"L:1|1", "[", "L:2|2", "]", "L:3|3"}},
+      {"lists left open are closed, stray ends dropped",
+       "</DL><DL><DL><DT><A HREF=\"u\">t</A>",
+       {"[", "[", "L:u|t", "]", "]"}},
+      {"the export's own title and headings are no entries",
+       "<TITLE>My <b>marks</b></TITLE><H1>Menu</H1><DL><DT><A HREF=\"u\">t</A></DL>",
+       {"[", "L:u|t", "]"}},
+      {"comments may hold > and run over lines",
+       "<!-- a > b\n<DT><A HREF=\"no\">no</A> -->\n<DT><A HREF=\"u\">t</A>",
+       {"L:u|t"}},
+      {"an unclosed link ends at the next entry",
+       "<DT><A HREF=\"u\">t\n<DT><H3>F",
+       {"L:u|t", "F:F"}},
+      {"a link cut off by the end of the file is kept",
+       "<DT><A HREF=\"u\">t</A><DT><A HREF=\"v",
+       {"L:u|t", "L:v|"}},
+      {"a link without an address", "<DT><A NAME=\"x\">t</A>", {"L-t"}},
+      {"markup inside a name stays",
+       "<DT><A HREF=\"u\">a <b>bold</b> one</A>",
+       {"L:u|a <b>bold</b> one"}},
+      {"entities stay as written",
+       "<DT><A HREF=\"?a=1&amp;b=2\">&lt;t&gt; &#x41;</A>",
+       {"L:?a=1&amp;b=2|&lt;t&gt; &#x41;"}},
+      {"a lone < is text", "<DT><A HREF=\"u\">1 < 2</A>", {"L:u|1 < 2"}},
+      {"an apostrophe in an unquoted address does not open a quote",
+       "<DT><A HREF=http://x/it's>t</A><DT><A HREF=\"v\">w</A>",
+       {"L:http://x/it's|t", "L:v|w"}},
+      {"a tag left open ends where the next begins",
+       "<DT><A HREF=\"u\" <DT><A HREF=\"v\">w</A>\n<DT><A HREF=x\n<DT><A HREF=\"y\">z</A>",
+       {"L:u|", "L:v|w", "L:x|", "L:y|z"}},
+      {"a quote left open ends with its line",
+       "<DT><A HREF=\"u>t</A>\n<DT><A HREF=\"v\">w</A>",
+       {"L:u>t</A>\n|", "L:v|w"}},
+      {"a > inside a quoted address", "<DT><A HREF=\"a>b\" ADD_DATE=\"1\">t</A>", {"L:a>b|t"}},
+      {"a name over lines", "<DT><H3>two\nlines</H3>", {"F:two\nlines"}},
+      {"byte order mark before the marker",
+       "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DT><A HREF=\"u\">t</A>",
+       {"L:u|t"}},
+      {"nothing at all", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.items) << c.name;
+}
+
+TEST(BookmarkReader, FindsTheCharsetThatTheHeadDeclares) {
+  struct Case {
+    std::string text;
+    std::string charset;
+  } cases[] = {
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">", "UTF-8"},
+      {"<meta charset='euc-jp'>", "euc-jp"},
+      {"<META\nCONTENT=\"text/html; charset=Shift_JIS\">", "Shift_JIS"},
+      {"<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'\">", ""},
+      // Only the head counts: a META among the entries is no declaration of the file.
+      {"<DL><DT><A HREF=\"u\">t</A><META CONTENT=\"charset=EUC-JP\"></DL>", ""},
+      {"<META CONTENT=\"charset=ISO-8859-1\"><META CONTENT=\"charset=UTF-8\">", "ISO-8859-1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadBookmarks(c.text).declared_charset, c.charset) << c.text;
+  }
+}
+
+// Texts that stand on one line are the export's own bytes; those over lines have their copy.
+TEST(BookmarkReader, TextsPointIntoTheLinesRead) {
+  const std::string text = "<DT><A HREF=\"u\">t</A>\n<DT><A\nHREF=\"v\">w</A>";
+  const BookmarkTree tree = ReadBookmarks(text);
+  ASSERT_EQ(tree.items.size(), 2u);
+  EXPECT_GE(tree.items[0].href.data(), text.data());
+  EXPECT_LT(tree.items[0].href.data(), text.data() + text.size());
+  EXPECT_EQ(tree.items[1].href, "v");
+}
+
+}  // namespace
+
+}  // namespace slimmk

@@ -1,0 +1,112 @@
+#include "rewrite/page_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace slimmk {
+
+namespace {
+
+// お気に入り in each encoding.
+const std::string kFavoritesUtf8 = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";
+const std::string kFavoritesShiftJis = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
+const std::string kFavoritesEucJp = "\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA";
+const std::string kFavoritesReferences = "&#12362;&#27671;&#12395;&#20837;&#12426;";
+
+TEST(PageEncoding, NamesOfCharsets) {
+  struct Case {
+    const char* name;
+    std::optional<PageCharset> charset;
+  } cases[] = {
+      {"UTF-8", PageCharset::kUtf8},
+      {"utf8", PageCharset::kUtf8},
+      {"Shift_JIS", PageCharset::kShiftJis},
+      {"shift-jis", PageCharset::kShiftJis},
+      {"Windows-31J", PageCharset::kShiftJis},
+      {"x-sjis", PageCharset::kShiftJis},
+      {"EUC-JP", PageCharset::kEucJp},
+      {"x-euc-jp", PageCharset::kEucJp},
+      {"ISO-8859-1", PageCharset::kOtherAscii},
+      {"windows-1252", PageCharset::kOtherAscii},
+      {"us-ascii", PageCharset::kOtherAscii},
+      {"UTF-16", std::nullopt},
+      {"", std::nullopt},
+      {"iso-8859-1\"><script>", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CharsetFromName(c.name), c.charset) << c.name;
+}
+
+TEST(PageEncoding, Utf8Check) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+    bool non_ascii;
+  } cases[] = {
+      {"plain ASCII", true, false},
+      {kFavoritesUtf8, true, true},
+      {"\xF0\x9F\x98\x80", true, true},  // U+1F600
+      {kFavoritesShiftJis, false, true},
+      {"\xC0\xAF", false, true},          // overlong "/"
+      {"\xE0\x80\xAF", false, true},      // overlong, three bytes
+      {"\xED\xA0\x80", false, true},      // a surrogate
+      {"\xF4\x90\x80\x80", false, true},  // past U+10FFFF
+      {"\xE3\x81", false, true},          // cut off
+      {"\x80", false, true},              // a continuation byte alone
+  };
+  for (const Case& c : cases) {
+    Utf8Check check;
+    check.Feed(c.bytes);
+    EXPECT_EQ(check.Valid(), c.valid) << c.bytes;
+    EXPECT_EQ(check.SawNonAscii(), c.non_ascii) << c.bytes;
+  }
+}
+
+TEST(PageEncoding, ByteOrderMarkThenDeclarationThenBytes) {
+  struct Case {
+    const char* name;
+    bool bom;
+    const char* declared;
+    bool valid_utf8;
+    PageCharset charset;
+    const char* meta_name;
+  } cases[] = {
+      {"BOM wins over a declaration", true, "Shift_JIS", false, PageCharset::kUtf8, "UTF-8"},
+      {"declared UTF-8", false, "utf-8", false, PageCharset::kUtf8, "UTF-8"},
+      {"declared Shift-JIS in valid UTF-8", false, "x-sjis", true, PageCharset::kShiftJis,
+       "Shift_JIS"},
+      {"declared EUC-JP", false, "euc-jp", false, PageCharset::kEucJp, "EUC-JP"},
+      {"declared Western keeps its name", false, "ISO-8859-1", false, PageCharset::kOtherAscii,
+       "ISO-8859-1"},
+      {"unknown declaration: valid UTF-8", false, "UTF-16", true, PageCharset::kUtf8, "UTF-8"},
+      {"nothing declared, valid UTF-8", false, "", true, PageCharset::kUtf8, "UTF-8"},
+      {"nothing declared, other bytes", false, "", false, PageCharset::kShiftJis, "Shift_JIS"},
+  };
+  for (const Case& c : cases) {
+    const PageEncoding encoding = DecidePageEncoding(c.bom, c.declared, c.valid_utf8);
+    EXPECT_EQ(encoding.charset, c.charset) << c.name;
+    EXPECT_EQ(encoding.name, c.meta_name) << c.name;
+    EXPECT_EQ(encoding.bom, c.bom) << c.name;
+  }
+}
+
+TEST(PageEncoding, TheProgramsTextsInEachCharset) {
+  EXPECT_EQ(EncodeForPage(kFavoritesUtf8, PageCharset::kUtf8), kFavoritesUtf8);
+  EXPECT_EQ(EncodeForPage(kFavoritesUtf8, PageCharset::kShiftJis), kFavoritesShiftJis);
+  EXPECT_EQ(EncodeForPage(kFavoritesUtf8, PageCharset::kEucJp), kFavoritesEucJp);
+  EXPECT_EQ(EncodeForPage(kFavoritesUtf8, PageCharset::kOtherAscii), kFavoritesReferences);
+  // What the charset cannot hold becomes a reference; ASCII stays.
+  EXPECT_EQ(EncodeForPage("a\xF0\x9F\x98\x80"
+                          "b",
+                          PageCharset::kShiftJis),
+            "a&#128512;b");
+  EXPECT_EQ(EncodeForPage("\xCE\xB1-\xC2\xA7", PageCharset::kEucJp), "\xA6\xC1-\xA1\xF8");
+  // Bytes that are no UTF-8 are taken as Latin-1 characters.
+  EXPECT_EQ(EncodeForPage("\xE9", PageCharset::kUtf8), "\xC3\xA9");
+}
+
+TEST(PageEncoding, EscapeMarkup) { EXPECT_EQ(EscapeMarkup("a<b>&c\"'"), "a&lt;b&gt;&amp;c\"'"); }
+
+}  // namespace
+
+}  // namespace slimmk

@@ -1,0 +1,39 @@
+// The page made from an export of any browser or service: the export's tree of folders, links,
+// separators and descriptions, laid out with the design of the classic page, in the export's
+// own encoding.
+#ifndef SLIMMK_REWRITE_TIDY_PAGE_H_
+#define SLIMMK_REWRITE_TIDY_PAGE_H_
+
+#include <optional>
+#include <string>
+
+#include "rewrite/bookmark_reader.h"
+#include "rewrite/page_encoding.h"
+
+namespace slimmk {
+
+class TStringList;
+
+struct TidyPageOptions {
+  PageEncoding encoding;
+  std::string title;  // in the page's bytes, markup escaped
+  bool open_in_new_window = false;
+  std::string version;    // "0.5"
+  std::string home_page;  // the home-page address
+};
+
+// The title and heading the page gets unless the user names another, in the page's charset.
+std::string FavoritesTitle(PageCharset charset);
+
+// The head (credit comments, META line, title, heading) and the nested lists, each line ended
+// by LF; the credit footer is not part of it.
+std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options);
+
+// Replaces the loaded export in `document` by its page (without the footer). `title_utf8`, when
+// given, replaces the title and heading; it is written in the page's encoding.
+void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
+                       const std::optional<std::string>& title_utf8);
+
+}  // namespace slimmk
+
+#endif  // SLIMMK_REWRITE_TIDY_PAGE_H_

@@ -1,0 +1,138 @@
+#include "rewrite/tidy_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rewrite/line_list.h"
+#include "stamps/version_text.h"
+
+namespace slimmk {
+
+namespace {
+
+const std::string kHead = std::string("<!-- Reduced by Slimmark v") + "0.5" + " -->\n<!-- " +
+                          SLIMMK_HOME_PAGE_URL + " -->\n\n";
+
+TidyPageOptions Options(bool new_window) {
+  TidyPageOptions options;
+  options.encoding = {PageCharset::kUtf8, "UTF-8", false};
+  options.title = "T";
+  options.open_in_new_window = new_window;
+  options.version = "0.5";
+  options.home_page = SLIMMK_HOME_PAGE_URL;
+  return options;
+}
+
+std::string Body(const std::string& page) {
+  const std::string start = "<H1>T</H1>\n";
+  return page.substr(page.find(start) + start.size());
+}
+
+TEST(TidyPage, HeadOfThePage) {
+  TidyPageOptions options = Options(false);
+  options.encoding = {PageCharset::kUtf8, "UTF-8", true};
+  EXPECT_EQ(WriteTidyPage(ReadBookmarks(""), options),
+            "\xEF\xBB\xBF" + kHead +
+                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                "<TITLE>T</TITLE>\n<H1>T</H1>\n<UL><p>\n</UL><p>\n");
+}
+
+TEST(TidyPage, ListsNestAsInTheExport) {
+  struct Case {
+    const char* name;
+    std::string export_text;
+    std::string body;
+  } cases[] = {
+      {"the outermost list is the page's list",
+       "<DL><p><DT><H3 ADD_DATE=\"1\">F</H3><DL><p><DT><A HREF=\"u\" ICON=\"x\">t</A></DL><p>"
+       "<HR><DT><A HREF=\"v\">w</A><DD>about w</DL><p>",
+       "<UL><p>\n    <LI><H3>F</H3>\n    <UL><p>\n        <LI><A HREF=\"u\">t</A>\n    </UL><p>\n"
+       "    <HR>\n    <LI><A HREF=\"v\">w</A>\n    <DD>about w\n</UL><p>\n"},
+      {"folders outside any list keep their lists (Safari)",
+       "<DT><H3 FOLDED>F</H3><DL><p><DT><A HREF=\"u\">t</A></DL><DT><A HREF=\"v\">w</A>",
+       "<UL><p>\n    <LI><H3>F</H3>\n    <UL><p>\n        <LI><A HREF=\"u\">t</A>\n    </UL><p>\n"
+       "    <LI><A HREF=\"v\">w</A>\n</UL><p>\n"},
+      {"entries outside any list at the top level",
+       "<DT><A HREF=\"1\">1</A><DL><DT><A HREF=\"2\">2</A></DL><DT><A HREF=\"3\">3</A>",
+       "<UL><p>\n    <LI><A HREF=\"1\">1</A>\n    <LI><A HREF=\"2\">2</A>\n"
+       "    <LI><A HREF=\"3\">3</A>\n</UL><p>\n"},
+      {"a list without a folder nests where it stands", "<DL><DL><DT><A HREF=\"u\">t</A></DL></DL>",
+       "<UL><p>\n    <UL><p>\n        <LI><A HREF=\"u\">t</A>\n    </UL><p>\n</UL><p>\n"},
+      {"a double quote in an address stays inside it", "<DT><A HREF='a\"b'>t</A>",
+       "<UL><p>\n    <LI><A HREF=\"a&quot;b\">t</A>\n</UL><p>\n"},
+      {"a link without an address", "<DT><A>t</A>", "<UL><p>\n    <LI><A>t</A>\n</UL><p>\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Body(WriteTidyPage(ReadBookmarks(c.export_text), Options(false))), c.body) << c.name;
+  }
+}
+
+TEST(TidyPage, TargetOnEveryLinkAndNothingElse) {
+  const std::string text =
+      "<DL><DT><H3>F</H3><DL><DT><A HREF=\"u\">t</A></DL><HR>"
+      "<DT><A HREF=\"v\">w</A><DD>d</DL>";
+  EXPECT_EQ(Body(WriteTidyPage(ReadBookmarks(text), Options(true))),
+            "<UL><p>\n    <LI><H3>F</H3>\n    <UL><p>\n"
+            "        <LI><A HREF=\"u\" TARGET=\"Slimmk\">t</A>\n    </UL><p>\n    <HR>\n"
+            "    <LI><A HREF=\"v\" TARGET=\"Slimmk\">w</A>\n    <DD>d\n</UL><p>\n");
+}
+
+std::vector<std::string> Lines(const TStringList& list) {
+  std::vector<std::string> lines;
+  for (std::ptrdiff_t i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
+// The page speaks the export's encoding: its META line, its title and heading, its BOM.
+TEST(TidyPage, PageInTheExportsEncoding) {
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
+  const std::string entry = "<DL><p>\r\n<DT><A HREF=\"u\">\xE9t\xE9</A>\r\n</DL><p>\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string first_line;
+    std::string meta_charset;
+    std::string title;
+  } cases[] = {
+      {"UTF-8 with a BOM", "\xEF\xBB\xBF" + marker + "<DL><p>\r\n</DL><p>\r\n",
+       "\xEF\xBB\xBF<!-- Reduced by Slimmark v", "UTF-8",
+       "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A"},
+      {"UTF-8 by its bytes", marker + "<DL><p>\r\n<DT><A HREF=\"u\">\xC3\xA9</A>\r\n</DL><p>\r\n",
+       "<!-- Reduced by Slimmark v", "UTF-8",
+       "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A"},
+      {"Shift-JIS by its bytes", marker + entry, "<!-- Reduced by Slimmark v", "Shift_JIS",
+       "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8"},
+      {"EUC-JP declared", marker + "<META CONTENT=\"text/html; charset=EUC-JP\">\r\n" + entry,
+       "<!-- Reduced by Slimmark v", "EUC-JP", "\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA"},
+      {"Western declared",
+       marker + "<META CONTENT=\"text/html; charset=windows-1252\">\r\n" + entry,
+       "<!-- Reduced by Slimmark v", "windows-1252", "&#12362;&#27671;&#12395;&#20837;&#12426;"},
+  };
+  for (const Case& c : cases) {
+    TStringList document;
+    document.SetText(c.text);
+    RewriteAsTidyPage(document, false, std::nullopt);
+    const std::vector<std::string> lines = Lines(document);
+    ASSERT_GE(lines.size(), 7u) << c.name;
+    EXPECT_EQ(lines[0], c.first_line + OwnVersionText() + " -->") << c.name;
+    EXPECT_EQ(lines[3], "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
+                            c.meta_charset + "\">")
+        << c.name;
+    EXPECT_EQ(lines[4], "<TITLE>" + c.title + "</TITLE>") << c.name;
+    EXPECT_EQ(lines[5], "<H1>" + c.title + "</H1>") << c.name;
+  }
+}
+
+TEST(TidyPage, TitleGivenByTheUser) {
+  TStringList document;
+  document.SetText("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DT><A HREF=\"u\">\x83\x8A</A>\r\n");
+  // 私の <links> in UTF-8, for a Shift-JIS page.
+  RewriteAsTidyPage(document, false, std::string("\xE7\xA7\x81\xE3\x81\xAE <links>"));
+  EXPECT_EQ(document.Get(4), "<TITLE>\x8E\x84\x82\xCC &lt;links&gt;</TITLE>");
+  EXPECT_EQ(document.Get(5), "<H1>\x8E\x84\x82\xCC &lt;links&gt;</H1>");
+}
+
+}  // namespace
+
+}  // namespace slimmk

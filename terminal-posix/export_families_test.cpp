@@ -1,0 +1,148 @@
+// The terminal program on a sample export of each family of browsers and services: the page
+// it saves, byte for byte, against the page expected of it.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/fixtures.h"
+#include "testing/temp_dir.h"
+
+namespace slimmk {
+
+namespace {
+
+const std::string kSamples = std::string(SLIMMK_SOURCE_DIR) + "/samples/exports/";
+const std::string kExpected = std::string(SLIMMK_SOURCE_DIR) + "/testing/data/exports/";
+
+const char* const kFamilies[] = {"ie8-utf8-bom", "chrome",         "firefox",
+                                 "safari",       "netscape4-sjis", "bookmark-service"};
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+// Runs the program with nothing on standard input and the locale `lc_all`.
+Outcome RunSlimmk(const TempDir& dir, const std::vector<std::string>& arguments,
+                  const char* lc_all = "C.UTF-8") {
+  const std::string err = dir.File(".stderr");
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in_fd = open("/dev/null", O_RDONLY);
+    int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in_fd, 0);
+    dup2(err_fd, 2);
+    setenv("LC_ALL", lc_all, 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(SLIMMK_PROGRAM));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(SLIMMK_PROGRAM, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(err)};
+}
+
+std::string WithoutTargets(std::string page) {
+  const std::string target = " TARGET=\"Slimmk\"";
+  for (std::size_t at; (at = page.find(target)) != std::string::npos;)
+    page.erase(at, target.size());
+  return page;
+}
+
+TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
+  TempDir dir;
+  for (const char* family : kFamilies) {
+    const std::string input = kSamples + family + ".htm";
+    const std::string expected = ReadBytes(kExpected + family + ".new-window.htm");
+    const std::string out = dir.File(std::string(family) + ".htm");
+
+    Outcome run = RunSlimmk(dir, {"--new-window", "-o", out, input});
+    EXPECT_EQ(run.status, 0) << family << ": " << run.err;
+    EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << family;
+
+    // Answered No, the page is the same without a single target attribute.
+    run = RunSlimmk(dir, {"--same-window", "-o", out, input});
+    EXPECT_EQ(run.status, 0) << family << ": " << run.err;
+    EXPECT_EQ(MaskTimestamp(ReadBytes(out)), WithoutTargets(expected)) << family;
+  }
+}
+
+TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
+  TempDir dir;
+  const std::string out = dir.File("page.htm");
+  // 私の栞 typed in a UTF-8 terminal.
+  const std::string typed = "--title=\xE7\xA7\x81\xE3\x81\xAE\xE6\xA0\x9E & co";
+  struct Case {
+    const char* family;
+    std::string title;
+  } cases[] = {
+      {"chrome", "\xE7\xA7\x81\xE3\x81\xAE\xE6\xA0\x9E &amp; co"},
+      {"netscape4-sjis", "\x8E\x84\x82\xCC\x9E\x78 &amp; co"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = RunSlimmk(dir, {typed, "--same-window", "-o", out, kSamples + c.family + ".htm"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string page = ReadBytes(out);
+    EXPECT_NE(page.find("\r\n<TITLE>" + c.title + "</TITLE>\r\n<H1>" + c.title + "</H1>\r\n"),
+              std::string::npos)
+        << c.family;
+  }
+
+  // Bytes that are no text in the terminal's character set: refused before anything is read.
+  Outcome run =
+      RunSlimmk(dir, {"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("title"), std::string::npos);
+
+  run = RunSlimmk(dir, {"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("the title is empty"), std::string::npos);
+}
+
+// A title given with a classic export replaces the fixed one; the rest of the page stays.
+TEST(ExportFamilies, TitleOnAClassicExport) {
+  TempDir dir;
+  const std::string out = dir.File("page.htm");
+  const std::string sample = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites.htm";
+  Outcome run = RunSlimmk(dir, {"--title=Links", "--new-window", "-o", out, sample});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string expected =
+      ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/favorites.new-window.htm");
+  const std::string favorites = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
+  for (std::size_t at; (at = expected.find(favorites)) != std::string::npos;) {
+    expected.replace(at, favorites.size(), "Links");
+  }
+  EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected);
+}
+
+// --classic makes a modern export go by the line rules, as it did before there were others:
+// the export's META line takes the title's place, its own heading stays.
+TEST(ExportFamilies, ClassicOptionAppliesTheLineRulesToAnyLayout) {
+  TempDir dir;
+  const std::string out = dir.File("page.htm");
+  Outcome run = RunSlimmk(dir, {"--classic", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string page = ReadBytes(out);
+  EXPECT_NE(page.find("<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>\r\n"
+                      "<H1>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</H1>\r\n<H1>Bookmarks</H1>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<LI><A HREF=\"https://example.org/\">Example Org</A>"), std::string::npos);
+
+  // Without it the same export gets the tidy page.
+  run = RunSlimmk(dir, {"--same-window", "-o", out, kSamples + "chrome.htm"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(out).find("<H1>Bookmarks</H1>"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace slimmk
