@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -51,6 +53,36 @@ struct stat Stat(const std::string& path) {
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
+
+// Runs `body` in a child process as the ordinary user `uid` (with group `uid` and the further
+// groups `groups`); gives what `body` returned, or 100 plus the signal that ended the child.
+int AsUser(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(uid) != 0 || setuid(uid) != 0) {
+      _exit(90);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// What a save gave, as a child's exit code: 0 saved, 1 the create error, 2 anything else.
+int SaveResult(const std::string& path, std::string_view bytes) {
+  try {
+    Save(path, bytes);
+    return 0;
+  } catch (const EFCreateError&) {
+    return 1;
+  } catch (...) {
+    return 2;
+  }
+}
+
+constexpr uid_t kUser = 4321;     // an ordinary user who saves
+constexpr uid_t kPlanter = 4322;  // another one, who plants links in a shared folder
 
 // Reading.
 
@@ -218,10 +250,14 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
   // A large page from one block written many times, so that the save takes a while.
   const std::string block(1 << 20, 'p');
   const std::vector<std::string_view> pieces(512, block);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  // Every signal whose default action ends the program.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2,
+                  SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN}) {
     SCOPED_TRACE(sig);
     pid_t pid = fork();
     if (pid == 0) {
+      const struct rlimit no_core = {0, 0};  // SIGQUIT and SIGABRT would dump a core
+      setrlimit(RLIMIT_CORE, &no_core);
       try {
         WriteWholeFile(path, pieces);
       } catch (...) {
@@ -246,6 +282,35 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
   }
 }
 
+// Once the page is in the target's place, the save has happened: an interrupt held back while
+// the rename went on must not end the program afterwards as if nothing had been saved.
+TEST_F(FileWritePosixTest, AnInterruptAfterTheRenameEndsNoCompletedSave) {
+  const std::string path = dir_.Write("favorites.htm", "old");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const ino_t old_inode = Stat(path).st_ino;
+    pid_t pid = fork();
+    if (pid == 0) _exit(SaveResult(path, "new"));
+    // The moment the new file stands under the name, the save is in its last steps.
+    struct stat st = {};
+    for (int i = 0; i < 2000000; ++i) {
+      if (stat(path.c_str(), &st) == 0 && st.st_ino != old_inode) break;
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string bytes = ReadBytes(path);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(bytes, "old") << "ended by a signal after the page was saved";
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(bytes, "new");
+    }
+    Save(path, "old");
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  }
+}
+
 TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {
   const std::string path = dir_.File("page.htm");
   struct sigaction before = {};
@@ -261,6 +326,183 @@ TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {
   sigset_t blocked;
   sigprocmask(SIG_SETMASK, nullptr, &blocked);
   EXPECT_FALSE(sigismember(&blocked, SIGINT));
+}
+
+// Sets fs.protected_symlinks for its lifetime and puts back the value it found.
+class ProtectedSymlinks {
+ public:
+  explicit ProtectedSymlinks(bool on) {
+    std::FILE* f = std::fopen(kPath, "r");
+    if (!f) return;
+    const bool read = std::fscanf(f, "%d", &old_) == 1;
+    std::fclose(f);
+    if (read && Set(on ? 1 : 0)) made_ = true;
+  }
+  ~ProtectedSymlinks() {
+    if (made_) Set(old_);
+  }
+  bool made() const { return made_; }
+
+ private:
+  static constexpr char kPath[] = "/proc/sys/fs/protected_symlinks";
+  static bool Set(int value) {
+    std::FILE* f = std::fopen(kPath, "w");
+    if (!f) return false;
+    const bool ok = std::fprintf(f, "%d\n", value) > 0;
+    return std::fclose(f) == 0 && ok;
+  }
+  int old_ = 0;
+  bool made_ = false;
+};
+
+// The attack: another user plants a link to a file of the victim's in a sticky, world-writable
+// folder such as /tmp and waits for a save to it. The save follows the link only where the
+// kernel would follow it for the user who saves.
+TEST_F(FileWritePosixTest, ALinkPlantedInASharedFolderIsFollowedOnlyAsTheKernelAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch the kernel setting and users";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  const fs::path shared = dir_.path() / "shared";
+  const fs::path home = dir_.path() / "home";
+  fs::create_directory(shared);
+  fs::create_directory(home);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
+  const std::string victim = (home / "important.htm").string();
+  const std::string link = (shared / "out.htm").string();
+
+  const struct {
+    const char* who;
+    uid_t uid;  // 0: root saves
+  } savers[] = {{"root", 0}, {"an ordinary user", kUser}};
+  for (const auto& saver : savers) {
+    for (const bool protect : {true, false}) {
+      SCOPED_TRACE(std::string(saver.who) + (protect ? ", protected" : ", not protected"));
+      dir_.Write("home/important.htm", "victim");
+      ASSERT_EQ(chown(victim.c_str(), kUser, kUser), 0);
+      ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+      ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+      ASSERT_EQ(lchown(link.c_str(), kPlanter, kPlanter), 0);
+      int result = -1;
+      {
+        ProtectedSymlinks setting(protect);
+        if (!setting.made()) GTEST_SKIP() << "cannot switch fs.protected_symlinks here";
+        const auto save = [&] { return SaveResult(link, "attacker's lines"); };
+        result = saver.uid == 0 ? save() : AsUser(saver.uid, {}, save);
+      }
+      if (protect) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadBytes(victim), "victim");
+      } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadBytes(victim), "attacker's lines");
+        EXPECT_EQ(Stat(victim).st_uid, kUser);
+      }
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(Names(shared), std::vector<std::string>{"out.htm"});
+      EXPECT_EQ(Names(home), std::vector<std::string>{"important.htm"});
+      fs::remove(link);
+    }
+  }
+}
+
+// A link to a name not taken yet creates the file there only where the kernel follows it.
+TEST_F(FileWritePosixTest, ALinkToAMissingFileInASharedFolderIsRefusedWhereProtected) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch the kernel setting";
+  const fs::path shared = dir_.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string link = (shared / "out.htm").string();
+  const std::string planted = dir_.File("planted.htm");
+  ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kPlanter, kPlanter), 0);
+  ProtectedSymlinks setting(true);
+  if (!setting.made()) GTEST_SKIP() << "cannot switch fs.protected_symlinks here";
+  EXPECT_THROW(Save(link, "attacker's lines"), EFCreateError);
+  EXPECT_FALSE(fs::exists(planted));
+  EXPECT_EQ(Names(shared), std::vector<std::string>{"out.htm"});
+}
+
+// Descriptors: what the caller opened is written as it stands, never renamed over.
+TEST_F(FileWritePosixTest, ADescriptorIsWrittenAsItStands) {
+  // Appended to a log (`>> log.htm`): the log keeps what it held.
+  {
+    const std::string log = dir_.Write("log.htm", "earlier\n");
+    const std::string identity = std::to_string(Stat(log).st_ino);
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    Save("/dev/fd/" + std::to_string(fd), "page");
+    close(fd);
+    EXPECT_EQ(ReadBytes(log), "earlier\npage");
+    EXPECT_EQ(std::to_string(Stat(log).st_ino), identity);
+  }
+  // A pipe (`| wc`, `>(gzip)`).
+  {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    Save("/proc/self/fd/" + std::to_string(ends[1]), "through the pipe");
+    close(ends[1]);
+    char buf[64] = {};
+    const ssize_t n = read(ends[0], buf, sizeof buf);
+    close(ends[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+  }
+  // A file deleted while open: no file named after it appears.
+  {
+    const std::string gone = dir_.Write("gone.htm", "");
+    const int fd = open(gone.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(unlink(gone.c_str()), 0);
+    Save("/dev/fd/" + std::to_string(fd), "page");
+    char buf[16] = {};
+    const ssize_t n = pread(fd, buf, sizeof buf, 0);
+    close(fd);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "page");
+  }
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"log.htm"});
+}
+
+#ifdef SLIMMK_PROGRAM
+// The same through the program's standard output, as a shell user writes it.
+TEST_F(FileWritePosixTest, TheProgramWritesToStandardOutputAsTheShellSetItUp) {
+  const std::string input = dir_.Write("fav.htm", SmallExport());
+  const std::string log = dir_.Write("log.htm", "earlier\n");
+  const std::string program = "'" + std::string(SLIMMK_PROGRAM) +
+                              "' --same-window -o /dev/stdout '" + input + "' </dev/null";
+  ASSERT_EQ(std::system((program + " >>'" + log + "'").c_str()), 0);
+  const std::string appended = ReadBytes(log);
+  EXPECT_EQ(appended.substr(0, 8), "earlier\n");
+  EXPECT_NE(appended.find("</FONT>\r\n"), std::string::npos);
+  const std::string counted = dir_.File("count.txt");
+  ASSERT_EQ(std::system((program + " | wc -c >'" + counted + "'").c_str()), 0);
+  EXPECT_EQ(std::stoul(ReadBytes(counted)), appended.size() - 8);
+}
+#endif
+
+// A user who may not give the file away keeps its group, or does not save: the group bits
+// must not come to mean the user's own group.
+TEST_F(FileWritePosixTest, AnOrdinaryUserKeepsTheGroupOrDoesNotSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to stage another user's file";
+  constexpr gid_t kStaff = 5555;  // a group of the user's
+  constexpr gid_t kOther = 6666;  // a group the user is not in
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  const std::string shared = dir_.Write("shared.htm", "old");
+  ASSERT_EQ(chown(shared.c_str(), 0, kStaff), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0660), 0);
+  const std::string foreign = dir_.Write("foreign.htm", "old");
+  ASSERT_EQ(chown(foreign.c_str(), 0, kOther), 0);
+  ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
+
+  EXPECT_EQ(AsUser(kUser, {kStaff}, [&] { return SaveResult(shared, "new"); }), 0);
+  EXPECT_EQ(ReadBytes(shared), "new");
+  EXPECT_EQ(Stat(shared).st_uid, kUser);
+  EXPECT_EQ(Stat(shared).st_gid, kStaff);
+  EXPECT_EQ(Stat(shared).st_mode & 07777, 0660u);
+
+  EXPECT_EQ(AsUser(kUser, {kStaff}, [&] { return SaveResult(foreign, "new"); }), 1);
+  EXPECT_EQ(ReadBytes(foreign), "old");
+  EXPECT_EQ(Stat(foreign).st_uid, 0u);
+  EXPECT_EQ(Stat(foreign).st_gid, kOther);
+  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"foreign.htm", "shared.htm"}));
 }
 
 // The existence check.
