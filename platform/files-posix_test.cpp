@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -192,6 +193,28 @@ TEST_F(FileWritePosixTest, PermissionBitsAreKept) {
     EXPECT_EQ(Stat(path).st_mode & 07777, c.mode);
   }
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.htm"));
+}
+
+// Any target path the system accepts can be saved to: the temporary file's name, which is
+// longer than the target's, is taken inside the opened folder and never as one path.
+TEST_F(FileWritePosixTest, ATargetPathNearestTheSystemsLimitCanBeSaved) {
+  std::string folder = dir_.path().string();
+  const std::string name = "favorites.htm";
+  while (folder.size() + 1 + name.size() < PATH_MAX - 250) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  }
+  const std::size_t last = PATH_MAX - 7 - folder.size() - 1 - name.size();  // 4,090 bytes in all
+  folder += "/" + std::string(last, 'e');
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/" + name;
+  ASSERT_EQ(path.size(), std::size_t{PATH_MAX - 6});
+  for (const char* page : {"new file", "replaced"}) {
+    SCOPED_TRACE(page);
+    Save(path, page);
+    EXPECT_EQ(ReadBytes(path), page);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+  }
 }
 
 TEST_F(FileWritePosixTest, ANewFileGetsTheUsualModeLessTheUmask) {

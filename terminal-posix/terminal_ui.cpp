@@ -22,15 +22,6 @@ const char kExistsText[] =
     " \x82\xCD\x8A\xF9\x82\xC9\x91\xB6\x8D\xDD\x82\xB5\x82\xDC\x82\xB7\x81\x42";
 const char kOverwriteText[] = "\x8F\xE3\x8F\x91\x82\xAB\x82\xB5\x82\xDC\x82\xB7\x82\xA9?";
 
-std::string CurrentDirectory() {
-  std::string buf(4096, '\0');
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return ".";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.c_str();
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -95,8 +86,9 @@ bool TerminalUi::Execute(TOpenDialog& dialog) {
     return false;
   }
   // The dialogs' default extension goes onto a typed name whose last part has no extension.
-  name = WithDefaultExtension(name, dialog.DefaultExt, kPosixPaths);
-  dialog.FileName = JoinPath(CurrentDirectory(), name, kPosixPaths);
+  // The name stays relative to the current folder, which the program never leaves: joined to
+  // the folder's absolute path it could grow past what the system takes as one path.
+  dialog.FileName = WithDefaultExtension(name, dialog.DefaultExt, kPosixPaths);
   return true;
 }
 
