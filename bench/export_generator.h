@@ -13,6 +13,10 @@ namespace slimmk {
 // export writes on every folder heading and link. The same seed and count give the same bytes.
 std::string GenerateExport(std::uint64_t seed, std::uint64_t entries);
 
+// The export's marker line followed by `lines` empty lines, with bare LF breaks or CR LF: the
+// input with the most lines per byte, which tests what a line costs in memory.
+std::string GenerateEmptyLines(std::uint64_t lines, bool crlf);
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_BENCH_EXPORT_GENERATOR_H_

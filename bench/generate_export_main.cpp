@@ -1,22 +1,31 @@
 // slimmk_generate_export SEED ENTRIES OUTPUT: writes a made-up favorites export for the
-// benchmarks.
+// benchmarks. slimmk_generate_export --empty-lines LF|CRLF LINES OUTPUT: the marker line and
+// LINES empty lines.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/export_generator.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s SEED ENTRIES OUTPUT\n", argv[0]);
+  const bool empty_lines = argc == 5 && std::strcmp(argv[1], "--empty-lines") == 0;
+  if (argc != 4 && !empty_lines) {
+    std::fprintf(stderr,
+                 "usage: %s SEED ENTRIES OUTPUT\n       %s --empty-lines LF|CRLF LINES OUTPUT\n",
+                 argv[0], argv[0]);
     return 2;
   }
-  const std::string bytes = slimmk::GenerateExport(std::strtoull(argv[1], nullptr, 10),
-                                                   std::strtoull(argv[2], nullptr, 10));
-  std::FILE* out = std::fopen(argv[3], "wb");
+  const std::string bytes = empty_lines
+                                ? slimmk::GenerateEmptyLines(std::strtoull(argv[3], nullptr, 10),
+                                                             std::strcmp(argv[2], "CRLF") == 0)
+                                : slimmk::GenerateExport(std::strtoull(argv[1], nullptr, 10),
+                                                         std::strtoull(argv[2], nullptr, 10));
+  const char* path = argv[argc - 1];
+  std::FILE* out = std::fopen(path, "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
       std::fclose(out) != 0) {
-    std::perror(argv[3]);
+    std::perror(path);
     return 1;
   }
   return 0;

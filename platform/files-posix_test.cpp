@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "rewrite/line_list.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
@@ -131,6 +132,40 @@ TEST(FileReadBufferTest, AFileLargerThanMemoryAllowsRunsOutOfMemoryCleanly) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file of nothing but line breaks has as many lines as bytes: each line's record must stay
+// small, the table must not be copied while it grows, and the page's breaks of empty lines need
+// neither memory nor a piece of output of their own. Sixteen million lines have room in 320 MB.
+TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
+#endif
+#endif
+  constexpr std::size_t kLines = std::size_t{16} << 20;
+  TempDir dir;
+  const std::string input = dir.Write("breaks.htm", std::string(kLines, '\n'));
+  const std::string output = dir.File("page.htm");
+  const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
+    try {
+      TStringList document;
+      document.LoadFromFile(input);
+      if (document.Count() != static_cast<std::ptrdiff_t>(kLines)) return 3;
+      document.SaveToFile(output);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      return 1;
+    } catch (...) {
+      return 2;
+    }
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fs::file_size(output), 2 * kLines);
 }
 
 #ifdef SLIMMK_PROGRAM
