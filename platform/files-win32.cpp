@@ -177,10 +177,33 @@ class TempFile {
   std::string path_;
 };
 
+// Writes every piece, in order, to an open handle.
+bool WriteAllTo(HANDLE handle, std::span<const std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      DWORD chunk = static_cast<DWORD>(piece.size() < 0x40000000u ? piece.size() : 0x40000000u);
+      DWORD n = 0;
+      if (!WriteFile(handle, piece.data(), chunk, &n, nullptr) || n == 0) return false;
+      piece.remove_prefix(n);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
   if (path.empty()) throw EFCreateError(path);
+  {
+    // A device (NUL, CON, a port) or a pipe named as the target is written as it is: it has no
+    // folder to hold a temporary file, and replacing it is never what the user meant.
+    UniqueHandle device(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    if (device.valid() && GetFileType(device.get()) != FILE_TYPE_DISK) {
+      if (!WriteAllTo(device.get(), pieces)) throw EWriteError();
+      return;
+    }
+  }
   // Errors name the target as the user gave it.
   const std::string target = FileBehindLinks(path);
   if (!TargetCanBeReplaced(target)) throw EFCreateError(path);

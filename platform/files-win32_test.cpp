@@ -115,6 +115,17 @@ TEST(WriteWholeFile, HiddenOrSystemTargetIsCreateErrorAndStaysAsItWas) {
   }
 }
 
+// A device named as the target takes the page as it is; no temporary file is made for it.
+TEST(WriteWholeFile, ADeviceIsWrittenAsItIs) {
+  TempDir dir;
+  char old_cwd[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, old_cwd), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.path().string().c_str()));
+  EXPECT_NO_THROW(Save("NUL", "page"));
+  SetCurrentDirectoryA(old_cwd);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{});
+}
+
 TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {
   TempDir dir;
   std::string path = dir.Write("fav.htm", "old");
