@@ -341,20 +341,24 @@ class TempFile {
     g_temp_name = nullptr;
     g_placeholder_name = nullptr;
     g_temp_dir = -1;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    for (int sig : replaced_) sigaction(sig, &fallback, nullptr);
+    sigaction(SIGXFSZ, &old_xfsz_, nullptr);
+    if (!committed_) return;
+    // A signal held back while the page was put in place has nothing left to stop: the file is
+    // saved, and the program must end as after a save. Setting a pending signal to SIG_IGN
+    // discards it; done last, just before the signals are let through again. What the caller
+    // itself held back stays pending for the caller.
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return;
     for (int sig : replaced_) {
-      // A signal held back while the page was put in place has nothing left to stop: the file
-      // is saved, and the program must end as after a save. Setting a pending signal to
-      // SIG_IGN discards it. What the caller itself held back stays pending for the caller.
-      if (committed_ && !blocked_.CallerBlocks(sig)) {
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(sig, &ignore, nullptr);
-      }
-      struct sigaction fallback = {};
-      fallback.sa_handler = SIG_DFL;
+      if (sigismember(&pending, sig) != 1 || blocked_.CallerBlocks(sig)) continue;
+      struct sigaction ignore = {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(sig, &ignore, nullptr);
       sigaction(sig, &fallback, nullptr);
     }
-    sigaction(SIGXFSZ, &old_xfsz_, nullptr);
   }
 
   const SignalBlock& blocked_;
