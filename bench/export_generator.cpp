@@ -207,4 +207,12 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedL
   return out;
 }
 
+std::string GenerateEmptyLines(std::uint64_t lines, bool crlf) {
+  const std::string_view breaks = crlf ? "\r\n" : "\n";
+  std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
+  out.reserve(out.size() + (lines + 1) * breaks.size());
+  for (std::uint64_t i = 0; i <= lines; ++i) out += breaks;
+  return out;
+}
+
 }  // namespace slimmk

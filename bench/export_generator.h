@@ -21,6 +21,10 @@ enum class GeneratedLayout {
 std::string GenerateExport(std::uint64_t seed, std::uint64_t entries,
                            GeneratedLayout layout = GeneratedLayout::kIe5);
 
+// The export's marker line followed by `lines` empty lines, with bare LF breaks or CR LF: the
+// input with the most lines per byte, which tests what a line costs in memory.
+std::string GenerateEmptyLines(std::uint64_t lines, bool crlf);
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_BENCH_EXPORT_GENERATOR_H_

@@ -2,9 +2,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -143,37 +149,81 @@ BigBuffer ReadWholeFileBuffer(const std::string& path) {
 // The save. It never exposes a half-written file under the target's name: the page goes to a
 // private temporary file in the target's own folder, is flushed to disk and is then renamed over
 // the target in one step. Until that rename the target is untouched, and every way out before it
-// (an error, SIGINT, SIGTERM or SIGHUP) removes the temporary file again.
+// (an error, or any signal whose default action ends the program) removes the temporary file.
+//
+// Which file is the target is decided by the kernel, never by following links here: the path is
+// opened as it is, so that the kernel applies its own rules for this user (such as
+// fs.protected_symlinks in sticky, world-writable folders), and the save then works only on what
+// was opened. Folders are held open and every name is taken relative to its folder, so that the
+// length of the folder's path never matters again after it was opened.
 
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // the kernel's own limit for a chain of symbolic links
 constexpr std::size_t kMaxTempBaseBytes = 200;  // keeps the temporary name under NAME_MAX
 constexpr char kTempMarker[] = ".slimmk-";
+constexpr int kTempNameTries = 100;
 
-// The signals that end the program while it saves; each removes the temporary file first.
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#ifdef O_PATH
+// Enough to look names up and rename inside the folder; needs no read permission on it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
-// Read by the signal handler; only changed while the cleanup signals are blocked.
-const char* volatile g_temp_path = nullptr;
-
-extern "C" void RemoveTempFileAndDie(int sig) {
-  const char* path = g_temp_path;
-  if (path != nullptr) unlink(path);
-  // SA_RESETHAND has put the default action back; the signal stays blocked until the handler
-  // returns and then ends the process as if no handler had been there.
-  raise(sig);
+// Every signal whose default action ends the program (SIGKILL and SIGSTOP aside, which cannot be
+// caught, and SIGXFSZ, which the save ignores): each removes the temporary file first.
+const std::vector<int>& CleanupSignals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> list = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                             SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                             SIGXCPU, SIGSYS,  SIGPROF, SIGVTALRM, SIGIO};
+#ifdef SIGSTKFLT
+    list.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    list.push_back(SIGPWR);
+#endif
+#ifdef SIGEMT
+    list.push_back(SIGEMT);
+#endif
+#ifdef SIGLOST
+    list.push_back(SIGLOST);
+#endif
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) list.push_back(sig);
+#endif
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+  }();
+  return signals;
 }
 
 sigset_t CleanupSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int sig : kCleanupSignals) sigaddset(&set, sig);
+  for (int sig : CleanupSignals()) sigaddset(&set, sig);
   return set;
 }
 
-// Blocks the cleanup signals for its lifetime, so that the temporary file's creation and its
-// rename happen atomically with the bookkeeping of its name.
+// Read by the signal handler; only changed while the cleanup signals are blocked.
+volatile int g_temp_dir = -1;
+const char* volatile g_temp_name = nullptr;
+const char* volatile g_placeholder_name = nullptr;
+
+extern "C" void RemoveTempFileAndDie(int sig) {
+  const int dir = g_temp_dir;
+  if (const char* name = g_temp_name) unlinkat(dir, name, 0);
+  if (const char* name = g_placeholder_name) unlinkat(dir, name, 0);
+  // SA_RESETHAND has put the default action back; the signal stays blocked until the handler
+  // returns and then ends the process as if no handler had been there.
+  raise(sig);
+}
+
+// Holds back the cleanup signals for its lifetime, so that the temporary file's creation and
+// its rename happen atomically with the bookkeeping of its name. Release() lets through what
+// the caller let through, while the bytes go out.
 class SignalBlock {
  public:
   SignalBlock() {
@@ -184,41 +234,88 @@ class SignalBlock {
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
+  void Release() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  void Hold() {
+    sigset_t set = CleanupSignalSet();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+  }
+  // Whether the caller had `sig` blocked before the save.
+  bool CallerBlocks(int sig) const { return sigismember(&old_, sig) == 1; }
+
  private:
   sigset_t old_;
 };
 
-// The temporary file with its signal handlers; removed on destruction unless committed.
+// A name for the temporary file that nobody can guess in advance.
+std::string RandomSuffix() {
+  static std::uint64_t counter = 0;
+  struct timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::uint64_t x =
+      (static_cast<std::uint64_t>(getpid()) << 32) ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+      (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15ull);
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, 'X');
+  for (char& c : suffix) {
+    // splitmix64 steps
+    x += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = x;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    c = kChars[z % (sizeof kChars - 1)];
+  }
+  return suffix;
+}
+
+// The temporary file with its signal handlers; removed on destruction unless committed, and so
+// is the placeholder the save made for a new file at the end of a link, if any.
 // Created and destroyed only while the cleanup signals are blocked.
 class TempFile {
  public:
-  TempFile(const std::string& dir, const std::string& base) {
-    path_ = JoinPath(dir, "." + base.substr(0, kMaxTempBaseBytes) + kTempMarker + "XXXXXX",
-                     kPosixPaths);
-    // Created exclusively with mode 0600: nobody else sees the page before it is complete.
-    fd_ = UniqueFd(mkostemp(path_.data(), O_CLOEXEC));
+  TempFile(const SignalBlock& blocked, int dir, const std::string& base, const char* placeholder)
+      : blocked_(blocked), dir_(dir), placeholder_(placeholder ? placeholder : "") {
+    const std::string stem = "." + base.substr(0, kMaxTempBaseBytes) + kTempMarker;
+    for (int i = 0; i < kTempNameTries && fd_.get() < 0; ++i) {
+      name_ = stem + RandomSuffix();
+      // Created exclusively with mode 0600: nobody else sees the page before it is complete.
+      fd_ = UniqueFd(
+          openat(dir, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd_.get() < 0 && errno != EEXIST) break;
+    }
     if (fd_.get() < 0) return;
 
     struct sigaction action = {};
     action.sa_handler = RemoveTempFileAndDie;
     action.sa_mask = CleanupSignalSet();
     action.sa_flags = SA_RESETHAND;
-    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-      sigaction(kCleanupSignals[i], nullptr, &old_actions_[i]);
-      // A signal the caller chose to ignore (nohup) stays ignored.
-      if (old_actions_[i].sa_handler != SIG_IGN) sigaction(kCleanupSignals[i], &action, nullptr);
+    for (int sig : CleanupSignals()) {
+      struct sigaction old = {};
+      if (sigaction(sig, nullptr, &old) != 0) continue;
+      // A signal the caller ignores (nohup) or handles itself is left to the caller.
+      if (old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+      if (sigaction(sig, &action, nullptr) == 0) replaced_.push_back(sig);
     }
     // A file-size limit would otherwise kill the program mid-write; ignored, it makes the write
     // fail and the save end like one on a full disk.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old_xfsz_);
-    g_temp_path = path_.c_str();
+    g_temp_dir = dir_;
+    g_placeholder_name = placeholder_.empty() ? nullptr : placeholder_.c_str();
+    g_temp_name = name_.c_str();
+    armed_ = true;
   }
 
   ~TempFile() {
-    if (fd_.get() < 0 && g_temp_path == nullptr) return;
-    if (!committed_) unlink(path_.c_str());
+    if (!armed_) {
+      if (!placeholder_.empty()) unlinkat(dir_, placeholder_.c_str(), 0);
+      return;
+    }
+    if (!committed_) {
+      unlinkat(dir_, name_.c_str(), 0);
+      if (!placeholder_.empty()) unlinkat(dir_, placeholder_.c_str(), 0);
+    }
     Forget();
   }
   TempFile(const TempFile&) = delete;
@@ -230,62 +327,120 @@ class TempFile {
   // Closes the descriptor, reporting a failed close (the last chance to hear of a lost write).
   bool Close() { return close(fd_.release()) == 0; }
 
-  // Puts the file in the target's place.
-  bool CommitAs(const std::string& target) {
-    committed_ = rename(path_.c_str(), target.c_str()) == 0;
-    if (committed_) Forget();
+  // Puts the file in the place of `name`, in the same folder.
+  bool CommitAs(const std::string& name) {
+    committed_ = renameat(dir_, name_.c_str(), dir_, name.c_str()) == 0;
+    if (committed_) {
+      g_temp_name = nullptr;
+      g_placeholder_name = nullptr;
+    }
     return committed_;
   }
 
  private:
   void Forget() {
-    if (g_temp_path == nullptr) return;
-    g_temp_path = nullptr;
-    for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i) {
-      sigaction(kCleanupSignals[i], &old_actions_[i], nullptr);
-    }
+    g_temp_name = nullptr;
+    g_placeholder_name = nullptr;
+    g_temp_dir = -1;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    for (int sig : replaced_) sigaction(sig, &fallback, nullptr);
     sigaction(SIGXFSZ, &old_xfsz_, nullptr);
+    if (!committed_) return;
+    // A signal held back while the page was put in place has nothing left to stop: the file is
+    // saved, and the program must end as after a save. Setting a pending signal to SIG_IGN
+    // discards it; done last, just before the signals are let through again. What the caller
+    // itself held back stays pending for the caller.
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return;
+    for (int sig : replaced_) {
+      if (sigismember(&pending, sig) != 1 || blocked_.CallerBlocks(sig)) continue;
+      struct sigaction ignore = {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(sig, &ignore, nullptr);
+      sigaction(sig, &fallback, nullptr);
+    }
   }
 
-  std::string path_;
+  const SignalBlock& blocked_;
+  int dir_;
+  std::string name_;
+  std::string placeholder_;
   UniqueFd fd_;
+  bool armed_ = false;
   bool committed_ = false;
-  struct sigaction old_actions_[std::size(kCleanupSignals)] = {};
+  std::vector<int> replaced_;
   struct sigaction old_xfsz_ = {};
 };
 
-// The file a save must replace: the end of the chain of symbolic links starting at `path`, so
-// that a link stays a link and the file it points to gets the page. `*exists` is false when
-// the chain ends at a name that does not exist yet (the file is then created there).
-bool ResolveTarget(std::string path, std::string* target, struct stat* st, bool* exists) {
-  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-    if (lstat(path.c_str(), st) != 0) {
-      if (errno != ENOENT) return false;
-      *exists = false;
-      *target = path;
-      return true;
-    }
-    if (!S_ISLNK(st->st_mode)) {
-      *exists = true;
-      *target = path;
-      return true;
-    }
-    std::string link(static_cast<std::size_t>(std::max<off_t>(st->st_size, PATH_MAX)) + 1, '\0');
-    ssize_t n = readlink(path.c_str(), link.data(), link.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return false;
-    link.resize(static_cast<std::size_t>(n));
-    path = JoinPath(FolderToOpen(path, kPosixPaths), link, kPosixPaths);
+// A name inside a folder that is held open.
+struct Place {
+  UniqueFd dir;
+  std::string name;
+};
+
+// Opens the folder of `path`, taken relative to the folder `at`, as the kernel follows it for
+// this user. False, with errno, when that fails or the path names no file inside a folder.
+bool OpenPlace(int at, std::string_view path, Place* place) {
+  const std::string_view name = FileNamePart(path, kPosixPaths);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EISDIR;
+    return false;
   }
-  errno = ELOOP;
+  UniqueFd dir(openat(at, FolderToOpen(path, kPosixPaths).c_str(), kFolderFlags));
+  if (dir.get() < 0) return false;
+  place->dir = std::move(dir);
+  place->name = std::string(name);
+  return true;
+}
+
+bool OnProcFs(int dir) {
+#ifdef __linux__
+  struct statfs fs;
+  return fstatfs(dir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+#else
+  (void)dir;
   return false;
+#endif
+}
+
+enum class Found {
+  kName,        // `place` names the file, described in `st`
+  kNothing,     // `place` names nothing yet
+  kDescriptor,  // `place` is a link of /proc that stands for an open descriptor
+  kError,
+};
+
+// Where the chain of links from `path` ends: only to learn the name of what the kernel opened
+// (compared by device and inode afterwards) or of the file a new page is to get. Every folder on
+// the way is opened by the kernel.
+Found FindName(const std::string& path, Place* place, struct stat* st, int* hops) {
+  *hops = 0;
+  if (!OpenPlace(AT_FDCWD, path, place)) return Found::kError;
+  for (;;) {
+    if (fstatat(place->dir.get(), place->name.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return errno == ENOENT ? Found::kNothing : Found::kError;
+    }
+    if (!S_ISLNK(st->st_mode)) return Found::kName;
+    if (OnProcFs(place->dir.get())) return Found::kDescriptor;
+    if (++*hops > kMaxLinkHops) return Found::kError;
+    std::string link(static_cast<std::size_t>(std::max<off_t>(st->st_size, 255)) + 1, '\0');
+    const ssize_t n = readlinkat(place->dir.get(), place->name.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return Found::kError;
+    link.resize(static_cast<std::size_t>(n));
+    Place next;
+    if (!OpenPlace(place->dir.get(), link, &next)) return Found::kError;
+    *place = std::move(next);
+  }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Root may write to anything, so "read-only" is taken from the mode bits: a file that no one
-// may write to is never replaced. For everyone else the usual access check applies too.
-bool IsReadOnly(const std::string& target, const struct stat& st) {
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
-}
+// may write to is never replaced. Everyone else has already been checked by the kernel's open.
+bool IsReadOnly(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
 mode_t CurrentUmask() {
   mode_t mask = umask(0);
@@ -315,6 +470,12 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
     if (bytes == 0) break;  // only empty pieces were left
     ssize_t n = writev(fd, batch.data(), static_cast<int>(batch.size()));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A descriptor the caller made non-blocking: wait until it takes more.
+      struct pollfd wait = {fd, POLLOUT, 0};
+      if (poll(&wait, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
     if (n <= 0) return false;
     // Step over what was written, which may end in the middle of a piece.
     std::size_t left = static_cast<std::size_t>(n);
@@ -332,60 +493,137 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
-// A terminal, a pipe or a device named as the target is written as it is: replacing it by a
-// regular file (as root, even /dev/null) is never what the user meant.
-void WriteInPlace(const std::string& path, const std::string& target,
+// A terminal, a pipe, a device or a descriptor named as the target is written as it is:
+// replacing it by a regular file (as root, even /dev/null) is never what the user meant.
+void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first,
                   std::span<const std::string_view> pieces) {
-  // Opened without blocking: a FIFO that nobody reads fails at once (ENXIO) instead of holding
-  // the program for ever. The writes themselves then block as usual.
-  UniqueFd fd(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) throw EFCreateError(path, errno);
+  // Opened without blocking: a FIFO that nobody reads failed at once (ENXIO) instead of holding
+  // the program for ever. The writes themselves block as usual.
   int flags = fcntl(fd.get(), F_GETFL);
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
     throw EFCreateError(path, errno);
   }
+  if (empty_first && ftruncate(fd.get(), 0) != 0) throw EFCreateError(path, errno);
   if (!WriteAll(fd.get(), pieces)) throw EWriteError(errno);
+}
+
+// A name of /proc such as /dev/stdout or /dev/fd/3 that stands for one of this program's own
+// descriptors, open for writing, on the file `st`: -1 when it is none. Writing to the
+// descriptor itself keeps what the caller set up, such as appending to a log (`>>`).
+int OwnDescriptor(const Place& link, const struct stat& st) {
+  const std::string& name = link.name;
+  if (name.empty() || name.size() > 9 ||
+      name.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  const int fd = std::stoi(name);
+  struct stat own;
+  if (fstat(fd, &own) != 0 || !SameFile(own, st)) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return -1;
+  return fd;
+}
+
+// The page to a temporary file in `place`'s folder, then renamed over `place`'s name. `old` is
+// the file that stands there (nullptr for none); `placeholder` says that the save made it empty
+// a moment ago and removes it again when the save fails.
+void SaveByRename(const std::string& path, const Place& place, const struct stat* old,
+                  bool placeholder, std::span<const std::string_view> pieces) {
+  if (old && !placeholder && IsReadOnly(*old)) throw EFCreateError(path, EACCES);
+
+  SignalBlock blocked;
+  TempFile temp(blocked, place.dir.get(), place.name, placeholder ? place.name.c_str() : nullptr);
+  if (!temp.created()) throw EFCreateError(path, errno);
+  {
+    // The signals are let through while the bytes go out: an interrupt then removes the file.
+    blocked.Release();
+    const bool written = WriteAll(temp.fd(), pieces) && fsync(temp.fd()) == 0;
+    blocked.Hold();
+    if (!written) throw EWriteError(errno);
+  }
+
+  // The replacement keeps what the user had: owner and group where the system allows it, and
+  // the permission bits; a new file gets the usual 0666 less the umask.
+  mode_t mode = 0666 & ~CurrentUmask();
+  if (old) {
+    mode = old->st_mode & 07777;
+    if (fchown(temp.fd(), old->st_uid, old->st_gid) != 0) {
+      // Not allowed to give the file away (not root): the file becomes the user's, but its group
+      // must stay, or the group bits would open it to the user's own group. Where even that is
+      // refused, the old file stays as it is.
+      if (fchown(temp.fd(), static_cast<uid_t>(-1), old->st_gid) != 0) {
+        throw EFCreateError(path, errno);
+      }
+      mode &= ~(S_ISUID | S_ISGID);
+    }
+  }
+  if (fchmod(temp.fd(), mode) != 0) throw EFCreateError(path, errno);
+  if (!temp.Close()) throw EWriteError(errno);
+  if (!temp.CommitAs(place.name)) throw EFCreateError(path, errno);
+
+  // Makes the rename itself durable. The page is in place by now; a folder that cannot be
+  // flushed (some file systems refuse) changes nothing about that.
+  UniqueFd dir(openat(place.dir.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) fsync(dir.get());
+}
+
+// No file at the end of `path` yet.
+void SaveNewFile(const std::string& path, std::span<const std::string_view> pieces) {
+  Place place;
+  struct stat st;
+  int hops = 0;
+  if (FindName(path, &place, &st, &hops) != Found::kNothing) throw EFCreateError(path);
+  if (hops == 0) return SaveByRename(path, place, nullptr, false, pieces);
+
+  // A link that leads to a name not taken yet. Whether it may be followed there is the kernel's
+  // to decide, so the kernel creates the file (empty); the page then replaces it as any other.
+  UniqueFd made(open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (made.get() < 0 || fstat(made.get(), &st) != 0) throw EFCreateError(path, errno);
+  struct stat named;
+  if (!S_ISREG(st.st_mode) || FindName(path, &place, &named, &hops) != Found::kName ||
+      !SameFile(st, named)) {
+    throw EFCreateError(path);
+  }
+  made = UniqueFd();
+  SaveByRename(path, place, &st, st.st_size == 0, pieces);
 }
 
 }  // namespace
 
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
-  std::string target;
-  struct stat st;
-  bool exists = false;
   if (path.empty()) throw EFCreateError(path, ENOENT);
-  if (!ResolveTarget(path, &target, &st, &exists)) throw EFCreateError(path, errno);
-  if (exists && S_ISDIR(st.st_mode)) throw EFCreateError(path, EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) return WriteInPlace(path, target, pieces);
-  if (exists && IsReadOnly(target, st)) throw EFCreateError(path, EACCES);
-
-  SignalBlock blocked;
-  TempFile temp(FolderToOpen(target, kPosixPaths), std::string(FileNamePart(target, kPosixPaths)));
-  if (!temp.created()) throw EFCreateError(path, errno);
-  {
-    // The signals are let through while the bytes go out: an interrupt then removes the file.
-    sigset_t set = CleanupSignalSet();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    bool written = WriteAll(temp.fd(), pieces) && fsync(temp.fd()) == 0;
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-    if (!written) throw EWriteError(errno);
+  // The kernel follows the path for this user, or refuses to; a file not writable for this user
+  // is refused here too. Not blocking: a FIFO without reader fails at once.
+  UniqueFd opened(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  if (opened.get() < 0) {
+    if (errno != ENOENT) throw EFCreateError(path, errno);
+    return SaveNewFile(path, pieces);
   }
+  struct stat st;
+  if (fstat(opened.get(), &st) != 0) throw EFCreateError(path, errno);
+  if (S_ISDIR(st.st_mode)) throw EFCreateError(path, EISDIR);
 
-  // The replacement keeps what the user had: owner and group where the system allows it (as
-  // root), and the permission bits; a new file gets the usual 0666 less the umask.
-  mode_t mode = 0666 & ~CurrentUmask();
-  if (exists) {
-    mode = st.st_mode & 07777;
-    if (fchown(temp.fd(), st.st_uid, st.st_gid) != 0) mode &= ~(S_ISUID | S_ISGID);
+  Place place;
+  struct stat named;
+  int hops = 0;
+  const Found found = FindName(path, &place, &named, &hops);
+  if (found == Found::kDescriptor) {
+    if (const int own = OwnDescriptor(place, st); own >= 0) {
+      opened = UniqueFd();
+      if (!WriteAll(own, pieces)) throw EWriteError(errno);
+      return;
+    }
+    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), pieces);
   }
-  if (fchmod(temp.fd(), mode) != 0) throw EFCreateError(path, errno);
-  if (!temp.Close()) throw EWriteError(errno);
-  if (!temp.CommitAs(target)) throw EFCreateError(path, errno);
-
-  // Makes the rename itself durable. The page is in place by now; a folder that cannot be
-  // flushed (some file systems refuse) changes nothing about that.
-  UniqueFd dir(open(FolderToOpen(target, kPosixPaths).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() >= 0) fsync(dir.get());
+  // A file deleted while open has no name to save to: it is written where it is.
+  if (!S_ISREG(st.st_mode) || st.st_nlink == 0) {
+    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), pieces);
+  }
+  // The name that the chain of links ends at must be the file the kernel opened; anything else
+  // means the names changed in between.
+  if (found != Found::kName || !SameFile(st, named)) throw EFCreateError(path);
+  opened = UniqueFd();
+  SaveByRename(path, place, &st, false, pieces);
 }
 
 }  // namespace slimmk

@@ -4,6 +4,8 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +27,8 @@
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "rewrite/line_list.h"
+#include "testing/fixtures.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -51,6 +55,36 @@ struct stat Stat(const std::string& path) {
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
+
+// Runs `body` in a child process as the ordinary user `uid` (with group `uid` and the further
+// groups `groups`); gives what `body` returned, or 100 plus the signal that ended the child.
+int AsUser(uid_t uid, const std::vector<gid_t>& groups, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgroups(groups.size(), groups.data()) != 0 || setgid(uid) != 0 || setuid(uid) != 0) {
+      _exit(90);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// What a save gave, as a child's exit code: 0 saved, 1 the create error, 2 anything else.
+int SaveResult(const std::string& path, std::string_view bytes) {
+  try {
+    Save(path, bytes);
+    return 0;
+  } catch (const EFCreateError&) {
+    return 1;
+  } catch (...) {
+    return 2;
+  }
+}
+
+constexpr uid_t kUser = 4321;     // an ordinary user who saves
+constexpr uid_t kPlanter = 4322;  // another one, who plants links in a shared folder
 
 // Reading.
 
@@ -98,6 +132,40 @@ TEST(FileReadBufferTest, AFileLargerThanMemoryAllowsRunsOutOfMemoryCleanly) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file of nothing but line breaks has as many lines as bytes: each line's record must stay
+// small, the table must not be copied while it grows, and the page's breaks of empty lines need
+// neither memory nor a piece of output of their own. Sixteen million lines have room in 320 MB.
+TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
+#endif
+#endif
+  constexpr std::size_t kLines = std::size_t{16} << 20;
+  TempDir dir;
+  const std::string input = dir.Write("breaks.htm", std::string(kLines, '\n'));
+  const std::string output = dir.File("page.htm");
+  const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
+    try {
+      TStringList document;
+      document.LoadFromFile(input);
+      if (document.Count() != static_cast<std::ptrdiff_t>(kLines)) return 3;
+      document.SaveToFile(output);
+      return 0;
+    } catch (const std::bad_alloc&) {
+      return 1;
+    } catch (...) {
+      return 2;
+    }
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fs::file_size(output), 2 * kLines);
 }
 
 #ifdef SLIMMK_PROGRAM
@@ -162,6 +230,28 @@ TEST_F(FileWritePosixTest, PermissionBitsAreKept) {
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.htm"));
 }
 
+// Any target path the system accepts can be saved to: the temporary file's name, which is
+// longer than the target's, is taken inside the opened folder and never as one path.
+TEST_F(FileWritePosixTest, ATargetPathNearestTheSystemsLimitCanBeSaved) {
+  std::string folder = dir_.path().string();
+  const std::string name = "favorites.htm";
+  while (folder.size() + 1 + name.size() < PATH_MAX - 250) {
+    folder += "/" + std::string(200, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  }
+  const std::size_t last = PATH_MAX - 7 - folder.size() - 1 - name.size();  // 4,090 bytes in all
+  folder += "/" + std::string(last, 'e');
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/" + name;
+  ASSERT_EQ(path.size(), std::size_t{PATH_MAX - 6});
+  for (const char* page : {"new file", "replaced"}) {
+    SCOPED_TRACE(page);
+    Save(path, page);
+    EXPECT_EQ(ReadBytes(path), page);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{name});
+  }
+}
+
 TEST_F(FileWritePosixTest, ANewFileGetsTheUsualModeLessTheUmask) {
   mode_t old_mask = umask(027);
   Save(dir_.File("new.htm"), "new");
@@ -218,10 +308,14 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
   // A large page from one block written many times, so that the save takes a while.
   const std::string block(1 << 20, 'p');
   const std::vector<std::string_view> pieces(512, block);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  // Every signal whose default action ends the program.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2,
+                  SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN}) {
     SCOPED_TRACE(sig);
     pid_t pid = fork();
     if (pid == 0) {
+      const struct rlimit no_core = {0, 0};  // SIGQUIT and SIGABRT would dump a core
+      setrlimit(RLIMIT_CORE, &no_core);
       try {
         WriteWholeFile(path, pieces);
       } catch (...) {
@@ -246,6 +340,62 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
   }
 }
 
+// Whether the process `pid` holds back `sig` at this moment, and whether it is pending there,
+// as /proc tells.
+bool HeldBackAndPending(pid_t pid, int sig, bool* pending) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (!f) return false;
+  unsigned long long blocked = 0, shared = 0, own = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    std::sscanf(line, "SigBlk: %llx", &blocked);
+    std::sscanf(line, "ShdPnd: %llx", &shared);
+    std::sscanf(line, "SigPnd: %llx", &own);
+  }
+  std::fclose(f);
+  const unsigned long long bit = 1ull << (sig - 1);
+  *pending = ((shared | own) & bit) != 0;
+  return (blocked & bit) != 0;
+}
+
+// Once the page is in the target's place, the save has happened: an interrupt held back while
+// the rename went on must not end the program afterwards as if nothing had been saved.
+TEST_F(FileWritePosixTest, AnInterruptHeldBackDuringTheRenameEndsNoCompletedSave) {
+  const std::string path = dir_.Write("favorites.htm", "old");
+  int observed = 0;  // rounds in which the signal was seen held back after the rename
+  for (int round = 0; round < 100 && observed < 5; ++round) {
+    SCOPED_TRACE(round);
+    const ino_t old_inode = Stat(path).st_ino;
+    pid_t pid = fork();
+    if (pid == 0) _exit(SaveResult(path, "new"));
+    // The moment the new file stands under the name, the save is in its last steps.
+    struct stat st = {};
+    for (int i = 0; i < 2000000; ++i) {
+      if (stat(path.c_str(), &st) == 0 && st.st_ino != old_inode) break;
+    }
+    kill(pid, SIGTERM);
+    bool pending = false;
+    const bool held = HeldBackAndPending(pid, SIGTERM, &pending) && pending;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::string bytes = ReadBytes(path);
+    if (held && bytes == "new") {
+      ++observed;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "ended by a signal after the page was saved: " << status;
+    }
+    if (WIFSIGNALED(status) && !held) {
+      // Let through before the rename (the old page) or after the save had returned.
+    } else if (!WIFSIGNALED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(bytes, "new");
+    }
+    Save(path, "old");
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  }
+  if (observed == 0) GTEST_SKIP() << "the signal never arrived while the rename was held";
+}
+
 TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {
   const std::string path = dir_.File("page.htm");
   struct sigaction before = {};
@@ -261,6 +411,183 @@ TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {
   sigset_t blocked;
   sigprocmask(SIG_SETMASK, nullptr, &blocked);
   EXPECT_FALSE(sigismember(&blocked, SIGINT));
+}
+
+// Sets fs.protected_symlinks for its lifetime and puts back the value it found.
+class ProtectedSymlinks {
+ public:
+  explicit ProtectedSymlinks(bool on) {
+    std::FILE* f = std::fopen(kPath, "r");
+    if (!f) return;
+    const bool read = std::fscanf(f, "%d", &old_) == 1;
+    std::fclose(f);
+    if (read && Set(on ? 1 : 0)) made_ = true;
+  }
+  ~ProtectedSymlinks() {
+    if (made_) Set(old_);
+  }
+  bool made() const { return made_; }
+
+ private:
+  static constexpr char kPath[] = "/proc/sys/fs/protected_symlinks";
+  static bool Set(int value) {
+    std::FILE* f = std::fopen(kPath, "w");
+    if (!f) return false;
+    const bool ok = std::fprintf(f, "%d\n", value) > 0;
+    return std::fclose(f) == 0 && ok;
+  }
+  int old_ = 0;
+  bool made_ = false;
+};
+
+// The attack: another user plants a link to a file of the victim's in a sticky, world-writable
+// folder such as /tmp and waits for a save to it. The save follows the link only where the
+// kernel would follow it for the user who saves.
+TEST_F(FileWritePosixTest, ALinkPlantedInASharedFolderIsFollowedOnlyAsTheKernelAllows) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch the kernel setting and users";
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+  const fs::path shared = dir_.path() / "shared";
+  const fs::path home = dir_.path() / "home";
+  fs::create_directory(shared);
+  fs::create_directory(home);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chown(home.c_str(), kUser, kUser), 0);
+  const std::string victim = (home / "important.htm").string();
+  const std::string link = (shared / "out.htm").string();
+
+  const struct {
+    const char* who;
+    uid_t uid;  // 0: root saves
+  } savers[] = {{"root", 0}, {"an ordinary user", kUser}};
+  for (const auto& saver : savers) {
+    for (const bool protect : {true, false}) {
+      SCOPED_TRACE(std::string(saver.who) + (protect ? ", protected" : ", not protected"));
+      dir_.Write("home/important.htm", "victim");
+      ASSERT_EQ(chown(victim.c_str(), kUser, kUser), 0);
+      ASSERT_EQ(chmod(victim.c_str(), 0644), 0);
+      ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+      ASSERT_EQ(lchown(link.c_str(), kPlanter, kPlanter), 0);
+      int result = -1;
+      {
+        ProtectedSymlinks setting(protect);
+        if (!setting.made()) GTEST_SKIP() << "cannot switch fs.protected_symlinks here";
+        const auto save = [&] { return SaveResult(link, "attacker's lines"); };
+        result = saver.uid == 0 ? save() : AsUser(saver.uid, {}, save);
+      }
+      if (protect) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(ReadBytes(victim), "victim");
+      } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadBytes(victim), "attacker's lines");
+        EXPECT_EQ(Stat(victim).st_uid, kUser);
+      }
+      EXPECT_TRUE(fs::is_symlink(link));
+      EXPECT_EQ(Names(shared), std::vector<std::string>{"out.htm"});
+      EXPECT_EQ(Names(home), std::vector<std::string>{"important.htm"});
+      fs::remove(link);
+    }
+  }
+}
+
+// A link to a name not taken yet creates the file there only where the kernel follows it.
+TEST_F(FileWritePosixTest, ALinkToAMissingFileInASharedFolderIsRefusedWhereProtected) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch the kernel setting";
+  const fs::path shared = dir_.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string link = (shared / "out.htm").string();
+  const std::string planted = dir_.File("planted.htm");
+  ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), kPlanter, kPlanter), 0);
+  ProtectedSymlinks setting(true);
+  if (!setting.made()) GTEST_SKIP() << "cannot switch fs.protected_symlinks here";
+  EXPECT_THROW(Save(link, "attacker's lines"), EFCreateError);
+  EXPECT_FALSE(fs::exists(planted));
+  EXPECT_EQ(Names(shared), std::vector<std::string>{"out.htm"});
+}
+
+// Descriptors: what the caller opened is written as it stands, never renamed over.
+TEST_F(FileWritePosixTest, ADescriptorIsWrittenAsItStands) {
+  // Appended to a log (`>> log.htm`): the log keeps what it held.
+  {
+    const std::string log = dir_.Write("log.htm", "earlier\n");
+    const std::string identity = std::to_string(Stat(log).st_ino);
+    const int fd = open(log.c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    Save("/dev/fd/" + std::to_string(fd), "page");
+    close(fd);
+    EXPECT_EQ(ReadBytes(log), "earlier\npage");
+    EXPECT_EQ(std::to_string(Stat(log).st_ino), identity);
+  }
+  // A pipe (`| wc`, `>(gzip)`).
+  {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    Save("/proc/self/fd/" + std::to_string(ends[1]), "through the pipe");
+    close(ends[1]);
+    char buf[64] = {};
+    const ssize_t n = read(ends[0], buf, sizeof buf);
+    close(ends[0]);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "through the pipe");
+  }
+  // A file deleted while open: no file named after it appears.
+  {
+    const std::string gone = dir_.Write("gone.htm", "");
+    const int fd = open(gone.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(unlink(gone.c_str()), 0);
+    Save("/dev/fd/" + std::to_string(fd), "page");
+    char buf[16] = {};
+    const ssize_t n = pread(fd, buf, sizeof buf, 0);
+    close(fd);
+    EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "page");
+  }
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"log.htm"});
+}
+
+#ifdef SLIMMK_PROGRAM
+// The same through the program's standard output, as a shell user writes it.
+TEST_F(FileWritePosixTest, TheProgramWritesToStandardOutputAsTheShellSetItUp) {
+  const std::string input = dir_.Write("fav.htm", SmallExport());
+  const std::string log = dir_.Write("log.htm", "earlier\n");
+  const std::string program = "'" + std::string(SLIMMK_PROGRAM) +
+                              "' --same-window -o /dev/stdout '" + input + "' </dev/null";
+  ASSERT_EQ(std::system((program + " >>'" + log + "'").c_str()), 0);
+  const std::string appended = ReadBytes(log);
+  EXPECT_EQ(appended.substr(0, 8), "earlier\n");
+  EXPECT_NE(appended.find("</FONT>\r\n"), std::string::npos);
+  const std::string counted = dir_.File("count.txt");
+  ASSERT_EQ(std::system((program + " | wc -c >'" + counted + "'").c_str()), 0);
+  EXPECT_EQ(std::stoul(ReadBytes(counted)), appended.size() - 8);
+}
+#endif
+
+// A user who may not give the file away keeps its group, or does not save: the group bits
+// must not come to mean the user's own group.
+TEST_F(FileWritePosixTest, AnOrdinaryUserKeepsTheGroupOrDoesNotSave) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to stage another user's file";
+  constexpr gid_t kStaff = 5555;  // a group of the user's
+  constexpr gid_t kOther = 6666;  // a group the user is not in
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  const std::string shared = dir_.Write("shared.htm", "old");
+  ASSERT_EQ(chown(shared.c_str(), 0, kStaff), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 0660), 0);
+  const std::string foreign = dir_.Write("foreign.htm", "old");
+  ASSERT_EQ(chown(foreign.c_str(), 0, kOther), 0);
+  ASSERT_EQ(chmod(foreign.c_str(), 0666), 0);
+
+  EXPECT_EQ(AsUser(kUser, {kStaff}, [&] { return SaveResult(shared, "new"); }), 0);
+  EXPECT_EQ(ReadBytes(shared), "new");
+  EXPECT_EQ(Stat(shared).st_uid, kUser);
+  EXPECT_EQ(Stat(shared).st_gid, kStaff);
+  EXPECT_EQ(Stat(shared).st_mode & 07777, 0660u);
+
+  EXPECT_EQ(AsUser(kUser, {kStaff}, [&] { return SaveResult(foreign, "new"); }), 1);
+  EXPECT_EQ(ReadBytes(foreign), "old");
+  EXPECT_EQ(Stat(foreign).st_uid, 0u);
+  EXPECT_EQ(Stat(foreign).st_gid, kOther);
+  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"foreign.htm", "shared.htm"}));
 }
 
 // The existence check.

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -24,38 +26,56 @@ bool FirstMatchIsFile(const std::string& pattern) {
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  // Others may go on reading the file, but nobody may write it while it is read.
+namespace {
+
+// Opens the file for one whole read and gives its size. Others may go on reading the file, but
+// nobody may write it while it is read.
+UniqueHandle OpenForWholeRead(const std::string& path, std::size_t* size) {
   UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw EFOpenError(path);
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.get(), &size)) throw EFOpenError(path);
+  LARGE_INTEGER bytes;
+  if (!GetFileSizeEx(file.get(), &bytes)) throw EFOpenError(path);
   // On the 32-bit program a size past what memory can hold must not wrap into a small one: that
   // would convert the file's first bytes and offer them for saving over the whole file.
-  if (size.QuadPart < 0 ||
-      static_cast<unsigned long long>(size.QuadPart) > std::string().max_size()) {
+  if (bytes.QuadPart < 0 || static_cast<unsigned long long>(bytes.QuadPart) > PTRDIFF_MAX) {
     throw std::bad_alloc();
   }
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  *size = static_cast<std::size_t>(bytes.QuadPart);
+  return file;
+}
+
+// Reads exactly `size` bytes: converting half a document would later overwrite the whole one
+// with it.
+void ReadExactly(HANDLE file, char* out, std::size_t size) {
   std::size_t got = 0;
-  while (got < bytes.size()) {
-    DWORD chunk =
-        static_cast<DWORD>(bytes.size() - got < 0x40000000u ? bytes.size() - got : 0x40000000u);
+  while (got < size) {
+    DWORD chunk = static_cast<DWORD>(size - got < 0x40000000u ? size - got : 0x40000000u);
     DWORD n = 0;
-    if (!ReadFile(file.get(), bytes.data() + got, chunk, &n, nullptr) || n == 0) break;
+    if (!ReadFile(file, out + got, chunk, &n, nullptr) || n == 0) break;
     got += n;
   }
-  // Converting half a document would later overwrite the whole one with it.
-  if (got != bytes.size()) throw EReadError();
+  if (got != size) throw EReadError();
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::size_t size = 0;
+  UniqueHandle file = OpenForWholeRead(path, &size);
+  std::string bytes(size, '\0');
+  ReadExactly(file.get(), bytes.data(), size);
   return bytes;
 }
 
+// Straight into the block: the file is never held twice while it loads.
 BigBuffer ReadWholeFileBuffer(const std::string& path) {
-  const std::string bytes = ReadWholeFile(path);
-  BigBuffer buffer(bytes.size());
-  if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
-  buffer.set_size(bytes.size());
+  std::size_t size = 0;
+  UniqueHandle file = OpenForWholeRead(path, &size);
+  BigBuffer buffer(size);
+  PopulateBig(buffer.data(), size);
+  ReadExactly(file.get(), buffer.data(), size);
+  buffer.set_size(size);
   return buffer;
 }
 
@@ -186,10 +206,33 @@ class TempFile {
   std::wstring path_;
 };
 
+// Writes every piece, in order, to an open handle.
+bool WriteAllTo(HANDLE handle, std::span<const std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      DWORD chunk = static_cast<DWORD>(piece.size() < 0x40000000u ? piece.size() : 0x40000000u);
+      DWORD n = 0;
+      if (!WriteFile(handle, piece.data(), chunk, &n, nullptr) || n == 0) return false;
+      piece.remove_prefix(n);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
   if (path.empty()) throw EFCreateError(path);
+  {
+    // A device (NUL, CON, a port) or a pipe named as the target is written as it is: it has no
+    // folder to hold a temporary file, and replacing it is never what the user meant.
+    UniqueHandle device(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    if (device.valid() && GetFileType(device.get()) != FILE_TYPE_DISK) {
+      if (!WriteAllTo(device.get(), pieces)) throw EWriteError();
+      return;
+    }
+  }
   // Errors name the target as the user gave it.
   const std::string target = FileBehindLinks(path);
   if (!TargetCanBeReplaced(target)) throw EFCreateError(path);

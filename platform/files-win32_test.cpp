@@ -4,6 +4,8 @@
 #include "platform/files.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,35 @@ TEST(ReadWholeFile, FileHeldWithoutSharingIsOpenError) {
   EXPECT_THROW(ReadWholeFile(path), EFOpenError);
 }
 
+// The line list's loader reads the file straight into its block: a load never holds the file
+// twice in memory.
+TEST(ReadWholeFileBuffer, HoldsTheFileOnlyOnceWhileLoading) {
+  constexpr std::size_t kSize = std::size_t{128} << 20;
+  TempDir dir;
+  const std::string path = dir.File("big.htm");
+  {
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.valid());
+    const std::string chunk(std::size_t{1} << 20, 'x');
+    for (std::size_t done = 0; done < kSize; done += chunk.size()) {
+      DWORD n = 0;
+      ASSERT_TRUE(
+          WriteFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &n, nullptr));
+    }
+  }
+  PROCESS_MEMORY_COUNTERS before = {};
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before));
+  const BigBuffer buffer = ReadWholeFileBuffer(path);
+  PROCESS_MEMORY_COUNTERS after = {};
+  ASSERT_TRUE(GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after));
+  ASSERT_EQ(buffer.size(), kSize);
+  if (after.PeakWorkingSetSize <= before.PeakWorkingSetSize) {
+    GTEST_SKIP() << "the system reports no peak working set";
+  }
+  EXPECT_LT(after.PeakWorkingSetSize - before.PeakWorkingSetSize, kSize + kSize / 2);
+}
+
 // A file the system would not let a program create afresh keeps its bytes and its attributes.
 // (The read-only attribute, which every system has in its way, is checked with the other
 // create errors.)
@@ -82,6 +113,17 @@ TEST(WriteWholeFile, HiddenOrSystemTargetIsCreateErrorAndStaysAsItWas) {
     EXPECT_EQ(Names(dir), std::vector<std::string>{"fav.htm"});
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   }
+}
+
+// A device named as the target takes the page as it is; no temporary file is made for it.
+TEST(WriteWholeFile, ADeviceIsWrittenAsItIs) {
+  TempDir dir;
+  char old_cwd[MAX_PATH] = {};
+  ASSERT_GT(GetCurrentDirectoryA(MAX_PATH, old_cwd), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.path().string().c_str()));
+  EXPECT_NO_THROW(Save("NUL", "page"));
+  SetCurrentDirectoryA(old_cwd);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{});
 }
 
 TEST(WriteWholeFile, TargetHeldOpenIsCreateErrorAndStaysAsItWas) {

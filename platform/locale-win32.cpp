@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/locale.h"
+#include "platform/time_format_separators.h"
 
 namespace slimmk {
 
@@ -8,10 +9,11 @@ namespace {
 
 // A 2-byte buffer holds a one-byte value and its terminating zero; a longer value (also one
 // double-byte character) does not fit and the default stays. An empty value has no byte to
-// write, so it keeps the default too.
+// write, so it keeps the default too, and so does a control byte.
 char ReadSeparator(LCTYPE type, char fallback) {
   char buf[2] = {0, 0};
-  if (GetLocaleInfoA(GetThreadLocale(), type, buf, sizeof buf) > 0 && buf[0] != '\0') {
+  if (GetLocaleInfoA(GetThreadLocale(), type, buf, sizeof buf) > 0 &&
+      IsPrintableSeparator(buf[0])) {
     return buf[0];
   }
   return fallback;

@@ -102,7 +102,10 @@ class GapFinder {
 char FieldSeparator(std::string_view format, FieldKind kind, char fallback) {
   GapFinder finder(kind);
   finder.Scan(format);
-  if (!finder.found() || !finder.plain() || finder.gap().size() != 1) return fallback;
+  if (!finder.found() || !finder.plain() || finder.gap().size() != 1 ||
+      !IsPrintableSeparator(finder.gap()[0])) {
+    return fallback;
+  }
   return finder.gap()[0];
 }
 

@@ -11,10 +11,18 @@ namespace slimmk {
 
 enum class FieldKind { kDate, kTime };
 
+// Whether `byte` can stand between the fields of the time stamp: any byte but a control byte
+// (such as a line break, which would break the page's CR LF lines) or DEL.
+constexpr bool IsPrintableSeparator(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return b >= 0x20 && b != 0x7F;
+}
+
 // The text between the first two fields of `kind` in `format` ("%d.%m.%Y" gives '.'), when that
-// text is exactly one byte; `fallback` when it is empty, longer (a multi-byte character, say), or
-// holds a conversion, and when the format has fewer than two such fields. Text before the first
-// field, and conversions that are not fields (weekday, am/pm, time zone), do not count. "%D",
+// text is exactly one printable byte; `fallback` when it is a control byte, empty, longer (a
+// multi-byte character, say), or holds a conversion, and when the format has fewer than two such
+// fields. Text before the first field, and conversions that are not fields (weekday, am/pm, time
+// zone), do not count. "%D",
 // "%F", "%T", "%R" and "%r" count as the fields they stand for.
 char FieldSeparator(std::string_view format, FieldKind kind, char fallback);
 

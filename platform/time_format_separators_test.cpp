@@ -40,6 +40,11 @@ TEST(DateFieldSeparator, FallsBackWhenThereIsNoSingleByte) {
       "",
       "%",
       "%d.%",
+      "%d\n%m\n%Y",  // control bytes would break the page's CR LF lines
+      "%d%n%m%n%Y",
+      "%d\r%m\r%Y",
+      "%d%t%m",
+      "%d\x7F%m",
   };
   for (const char* format : cases) {
     SCOPED_TRACE(format);
@@ -64,6 +69,9 @@ TEST(TimeFieldSeparator, IsTheSingleByteBetweenTheFirstTwoTimeFields) {
       {"%H", ':'},
       {"", ':'},
       {"%d.%m.%Y", ':'},  // date fields are not time fields
+      {"%H\n%M\n%S", ':'},
+      {"%H\r%M", ':'},
+      {"%H%n%M", ':'},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(c.format);

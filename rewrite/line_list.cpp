@@ -1,7 +1,9 @@
 #include "rewrite/line_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "classlib/exceptions.h"
@@ -16,6 +18,24 @@ namespace {
 constexpr std::size_t kHeadRoom = 16;
 // Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
 constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
+
+// CR LF many times over: the breaks of empty lines that find no room in the loaded buffer are
+// written from here.
+constexpr std::array<char, 65536> MakeBreaks() {
+  std::array<char, 65536> breaks{};
+  for (std::size_t i = 0; i < breaks.size(); i += 2) {
+    breaks[i] = '\r';
+    breaks[i + 1] = '\n';
+  }
+  return breaks;
+}
+constexpr std::array<char, 65536> kBreaks = MakeBreaks();
+
+// Whether `p` points at one of the shared breaks' bytes after the first.
+bool InBreaks(const char* p) {
+  std::less<const char*> before;
+  return p != nullptr && before(kBreaks.data(), p) && before(p, kBreaks.data() + kBreaks.size());
+}
 
 }  // namespace
 
@@ -54,16 +74,14 @@ TStringList& TStringList::operator=(TStringList&& other) noexcept {
 TStringList::Line TStringList::OwnCopy(std::string_view text) {
   Line line;
   if (!text.empty()) {
-    line.data = new char[text.size()];
+    line = Line::Make(new char[text.size()], text.size(), true);
     std::memcpy(line.data, text.data(), text.size());
-    line.size = text.size();
-    line.owned = true;
   }
   return line;
 }
 
 void TStringList::Release(Line& line) {
-  if (line.owned) delete[] line.data;
+  if (line.owned()) delete[] line.data;
   line = Line();
 }
 
@@ -142,6 +160,23 @@ std::ptrdiff_t TStringList::Add(std::string_view text) {
   return Count() - 1;
 }
 
+// A line of the loaded buffer, ending at `at`. When the table's room runs out, the lines still
+// to come are counted and the room made for exactly them, once: growing by doubling would hold
+// the old table and one twice its size at the same time.
+void TStringList::AddResident(char* data, std::size_t size, std::size_t at) {
+  if (lines_.size() == lines_.capacity() && !counted_rest_) {
+    counted_rest_ = true;
+    std::size_t rest = 1;
+    const char* const from = buffer_.data() + at;
+    ForEachOf<'\r', '\n', '\0'>(from, buffer_.size() - at, [&](std::size_t i) {
+      ++rest;
+      return from[i] != '\0';
+    });
+    lines_.reserve(lines_.size() + rest);
+  }
+  lines_.push_back(Line::Make(data, size, false));
+}
+
 void TStringList::SplitBuffer(BigBuffer buffer) {
   Clear();
   buffer_ = std::move(buffer);
@@ -149,6 +184,7 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   const std::size_t end = buffer_.size();
   // Room for lines of 64 bytes on average; the table only grows on shorter ones, and untouched
   // room costs nothing.
+  counted_rest_ = false;
   lines_.reserve(kHeadRoom + end / 64 + 1);
   lines_.resize(kHeadRoom);
   head_ = kHeadRoom;
@@ -159,16 +195,16 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
     if (at < start) return true;  // the LF of a CR LF
     if (data[at] == '\0') {
-      if (at > start) lines_.push_back(Line{data + start, at - start, false});
+      if (at > start) AddResident(data + start, at - start, at);
       ended = true;
       return false;
     }
-    lines_.push_back(Line{data + start, at - start, false});
+    AddResident(data + start, at - start, at);
     start = at + 1;
     if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
     return true;
   });
-  if (!ended && start < end) lines_.push_back(Line{data + start, end - start, false});
+  if (!ended && start < end) AddResident(data + start, end - start, end);
 }
 
 void TStringList::SetText(std::string_view bytes) {
@@ -180,7 +216,7 @@ void TStringList::SetText(std::string_view bytes) {
 
 std::string TStringList::Text() const {
   std::size_t size = 0;
-  for (std::ptrdiff_t i = 0; i < Count(); ++i) size += At(i).size + 2;
+  for (std::ptrdiff_t i = 0; i < Count(); ++i) size += At(i).size() + 2;
   std::string out;
   out.reserve(size);
   for (std::ptrdiff_t i = 0; i < Count(); ++i) {
@@ -218,11 +254,26 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       while (next_resident < end && !buffer_.Holds(lines_[next_resident].data)) ++next_resident;
     }
     char* const limit = next_resident < end ? lines_[next_resident].data : buffer_end;
-    const std::size_t need = line.size + 2;
+    const std::size_t need = line.size() + 2;
+    const char* const last_end =
+        pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
+    // An empty line that follows others given the shared breaks joins their piece, so that a
+    // run of empty lines costs one piece of output and no memory.
+    if (need == 2 && write == piece && InBreaks(last_end) && InBreaks(last_end + 1)) {
+      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + 2);
+      line = Line::Make(const_cast<char*>(last_end), 0, false);
+      continue;
+    }
     char* place;
     if (write && static_cast<std::size_t>(limit - write) >= need) {
       place = write;
       write += need;
+    } else if (need == 2) {
+      // An empty line with no room left in the buffer: its break is one of the shared ones.
+      close_buffer_piece();
+      pieces.emplace_back(kBreaks.data(), 2);
+      line = Line::Make(const_cast<char*>(kBreaks.data()), 0, false);
+      continue;
     } else {
       close_buffer_piece();
       if (spill_.size() == first_new_spill ||
@@ -231,19 +282,20 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       }
       BigBuffer& block = spill_.back();
       place = block.data() + block.size();
-      const char* last_end = pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
-      if (last_end == place) {
+      const char* const spill_end =
+          pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
+      if (spill_end == place) {
         pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + need);
       } else {
         pieces.emplace_back(place, need);
       }
       block.set_size(block.size() + need);
     }
-    if (line.size) std::memmove(place, line.data, line.size);
-    place[line.size] = '\r';
-    place[line.size + 1] = '\n';
-    if (line.owned) delete[] line.data;
-    line = Line{place, line.size, false};
+    if (line.size()) std::memmove(place, line.data, line.size());
+    place[line.size()] = '\r';
+    place[line.size() + 1] = '\n';
+    if (line.owned()) delete[] line.data;
+    line = Line::Make(place, line.size(), false);
   }
   close_buffer_piece();
   // The older blocks no longer hold any line.

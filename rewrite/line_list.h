@@ -48,22 +48,31 @@ class TStringList {
   // `size` bytes of line i (no more than it holds).
   std::span<char> LineBytes(std::ptrdiff_t index) {
     CheckIndex(index, Count());
-    return {At(index).data, At(index).size};
+    return {At(index).data, At(index).size()};
   }
   void ShortenLine(std::ptrdiff_t index, std::size_t size) {
     CheckIndex(index, Count());
-    if (size < At(index).size) At(index).size = size;
+    if (size < At(index).size()) At(index).set_size(size);
   }
 
  private:
   // A line's bytes stand in the loaded file's buffer, in a block of saved output, or, once
   // given by a caller, in a heap block of their own (`owned`).
+  // Sixteen bytes, as a document of empty lines holds one per byte of its file: whether the
+  // bytes are owned rides in the lowest bit of the size word.
   struct Line {
     char* data = nullptr;
-    std::size_t size = 0;
-    bool owned = false;
-    std::string_view view() const { return {data, size}; }
+    std::size_t size_and_owned = 0;
+
+    static Line Make(char* data, std::size_t size, bool owned) {
+      return Line{data, (size << 1) | (owned ? 1u : 0u)};
+    }
+    std::size_t size() const { return size_and_owned >> 1; }
+    bool owned() const { return (size_and_owned & 1) != 0; }
+    void set_size(std::size_t size) { size_and_owned = (size << 1) | (size_and_owned & 1); }
+    std::string_view view() const { return {data, size()}; }
   };
+  static_assert(sizeof(Line) == 2 * sizeof(void*));
   using LineTable = std::vector<Line, BigAllocator<Line>>;
 
   void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
@@ -78,6 +87,7 @@ class TStringList {
   static void Release(Line& line);
   void Clear();
   void SplitBuffer(BigBuffer buffer);
+  void AddResident(char* data, std::size_t size, std::size_t at);
   void GatherOutput(std::vector<std::string_view>& pieces);
 
   // The lines are lines_[head_...]; the free slots in front make deleting and inserting the
@@ -86,6 +96,7 @@ class TStringList {
   std::size_t head_ = 0;
   BigBuffer buffer_;
   std::vector<BigBuffer> spill_;
+  bool counted_rest_ = false;  // the table's room was made for every line of the buffer
 };
 
 }  // namespace slimmk

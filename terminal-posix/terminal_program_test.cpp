@@ -2,15 +2,18 @@
 // as a user or a script would.
 #include <fcntl.h>
 #include <iconv.h>
+#include <limits.h>
 #include <locale.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,10 +41,24 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
 // unless a test of the languages says otherwise.
 std::string g_child_locale = "ja_JP.UTF-8";
 
+// Goes into `path` one folder at a time, so that it may be longer than one path can be.
+bool ChangeDirectoryStepwise(const std::string& path) {
+  if (!path.empty() && path[0] == '/' && chdir("/") != 0) return false;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    if (!part.empty() && chdir(part.c_str()) != 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 void SetChildEnvironment(const std::string& cwd) {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"}) unsetenv(name);
   setenv("LANG", g_child_locale.c_str(), 1);
-  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+  if (!cwd.empty() && !ChangeDirectoryStepwise(cwd)) _exit(126);
 }
 
 int WaitStatus(pid_t pid) {
@@ -174,6 +191,43 @@ TEST(TerminalProgram, OpenDialogTakesATypedNameRelativeToTheCurrentFolder) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "[お気に入りファイルを開く]\nファイル名: ")) << run.err;
   ExpectPage(ReadBytes(dir.File("out.htm")), true);
+}
+
+// In a folder deeper than one path can name, the program works with names relative to it, as
+// it does with a file named on the command line.
+TEST(TerminalProgram, OpenDialogWorksInAFolderDeeperThanAPathCanName) {
+  TempDir dir;
+  const std::string step(200, 'd');
+  std::string deep = dir.path().string();
+  int folder = open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  while (deep.size() <= PATH_MAX) {
+    ASSERT_EQ(mkdirat(folder, step.c_str(), 0700), 0);
+    const int next = openat(folder, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(folder);
+    ASSERT_GE(next, 0);
+    folder = next;
+    deep += "/" + step;
+  }
+  const int input = openat(folder, "favorites.htm", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(input, 0);
+  ASSERT_EQ(write(input, kExport.data(), kExport.size()), static_cast<ssize_t>(kExport.size()));
+  close(input);
+
+  ProgramRun run = RunPiped({}, "favorites\ny\ny\nout.htm\n", deep);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string page;
+  const int output = openat(folder, "out.htm", O_RDONLY | O_CLOEXEC);
+  char buf[4096];
+  ssize_t n;
+  while (output >= 0 && (n = read(output, buf, sizeof buf)) > 0) {
+    page.append(buf, static_cast<std::size_t>(n));
+  }
+  if (output >= 0) close(output);
+  close(folder);
+  ExpectPage(page, true);
+  // Deeper than the standard library's removal reaches.
+  EXPECT_EQ(std::system(("rm -rf '" + dir.path().string() + "'").c_str()), 0);
 }
 
 TEST(TerminalProgram, QuietEndsWriteNothing) {

@@ -18,15 +18,6 @@ namespace {
 
 const char kErrorCaption[] = "\x83G\x83\x89\x81[";  // エラー
 
-std::string CurrentDirectory() {
-  std::string buf(4096, '\0');
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE) return ".";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.c_str();
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
@@ -96,8 +87,9 @@ bool TerminalUi::Execute(TOpenDialog& dialog) {
     return false;
   }
   // The dialogs' default extension goes onto a typed name whose last part has no extension.
-  name = WithDefaultExtension(name, dialog.DefaultExt, kPosixPaths);
-  dialog.FileName = JoinPath(CurrentDirectory(), name, kPosixPaths);
+  // The name stays relative to the current folder, which the program never leaves: joined to
+  // the folder's absolute path it could grow past what the system takes as one path.
+  dialog.FileName = WithDefaultExtension(name, dialog.DefaultExt, kPosixPaths);
   return true;
 }
 
