@@ -423,7 +423,10 @@ Found FindName(const std::string& path, Place* place, struct stat* st, int* hops
     }
     if (!S_ISLNK(st->st_mode)) return Found::kName;
     if (OnProcFs(place->dir.get())) return Found::kDescriptor;
-    if (++*hops > kMaxLinkHops) return Found::kError;
+    if (++*hops > kMaxLinkHops) {
+      errno = ELOOP;
+      return Found::kError;
+    }
     std::string link(static_cast<std::size_t>(std::max<off_t>(st->st_size, 255)) + 1, '\0');
     const ssize_t n = readlinkat(place->dir.get(), place->name.c_str(), link.data(), link.size());
     if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return Found::kError;
@@ -572,7 +575,9 @@ void SaveNewFile(const std::string& path, std::span<const std::string_view> piec
   Place place;
   struct stat st;
   int hops = 0;
-  if (FindName(path, &place, &st, &hops) != Found::kNothing) throw EFCreateError(path);
+  const Found found = FindName(path, &place, &st, &hops);
+  if (found == Found::kError) throw EFCreateError(path, errno);
+  if (found != Found::kNothing) throw EFCreateError(path);
   if (hops == 0) return SaveByRename(path, place, nullptr, false, pieces);
 
   // A link that leads to a name not taken yet. Whether it may be followed there is the kernel's
@@ -621,6 +626,7 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
   }
   // The name that the chain of links ends at must be the file the kernel opened; anything else
   // means the names changed in between.
+  if (found == Found::kError) throw EFCreateError(path, errno);
   if (found != Found::kName || !SameFile(st, named)) throw EFCreateError(path);
   opened = UniqueFd();
   SaveByRename(path, place, &st, false, pieces);
