@@ -151,11 +151,11 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptio
   // "+": options end at the first FILE, as the help says, instead of being gathered from
   // everywhere.
   std::string short_options = "+";
-  for (const OptionSpec& spec : kOptions) {
-    long_options.push_back({spec.name, spec.has_arg, nullptr, spec.key});
-    if (spec.key < 256) {
-      short_options += static_cast<char>(spec.key);
-      if (spec.has_arg == required_argument) short_options += ':';
+  for (const OptionSpec& entry : kOptions) {
+    long_options.push_back({entry.name, entry.has_arg, nullptr, entry.key});
+    if (entry.key < 256) {
+      short_options += static_cast<char>(entry.key);
+      if (entry.has_arg == required_argument) short_options += ':';
     }
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
