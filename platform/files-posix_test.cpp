@@ -134,10 +134,12 @@ TEST(FileReadBufferTest, AFileLargerThanMemoryAllowsRunsOutOfMemoryCleanly) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A file of nothing but line breaks has as many lines as bytes: each line's record must stay
-// small, the table must not be copied while it grows, and the page's breaks of empty lines need
-// neither memory nor a piece of output of their own. Sixteen million lines have room in 320 MB.
-TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
+// A file of nothing but line breaks has as many lines as bytes (or as byte pairs): each line's
+// record must stay small, the table must be made once to the size of the lines it holds, a few
+// lines put at the head or appended (as a conversion does) must not copy it into one twice as
+// large, and the page's breaks of empty lines need neither memory nor a piece of output of their
+// own. Sixteen million lines have room in 320 MB.
+TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsChangesAndSavesInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
 #endif
@@ -147,25 +149,36 @@ TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
 #endif
 #endif
   constexpr std::size_t kLines = std::size_t{16} << 20;
-  TempDir dir;
-  const std::string input = dir.Write("breaks.htm", std::string(kLines, '\n'));
-  const std::string output = dir.File("page.htm");
-  const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
-    try {
-      TStringList document;
-      document.LoadFromFile(input);
-      if (document.Count() != static_cast<std::ptrdiff_t>(kLines)) return 3;
-      document.SaveToFile(output);
-      return 0;
-    } catch (const std::bad_alloc&) {
-      return 1;
-    } catch (...) {
-      return 2;
-    }
-  });
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(fs::file_size(output), 2 * kLines);
+  for (const std::string line_break : {"\n", "\r\n"}) {
+    SCOPED_TRACE(line_break.size() == 1 ? "LF" : "CR LF");
+    TempDir dir;
+    std::string bytes;
+    bytes.reserve(kLines * line_break.size());
+    for (std::size_t i = 0; i < kLines; ++i) bytes += line_break;
+    const std::string input = dir.Write("breaks.htm", bytes);
+    bytes = std::string();
+    const std::string output = dir.File("page.htm");
+    const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
+      try {
+        TStringList document;
+        document.LoadFromFile(input);
+        if (document.Count() != static_cast<std::ptrdiff_t>(kLines)) return 3;
+        document.Delete(0);
+        document.Insert(0, "head");
+        for (int i = 0; i < 7; ++i) document.Add("foot");
+        document.SaveToFile(output);
+        return 0;
+      } catch (const std::bad_alloc&) {
+        return 1;
+      } catch (...) {
+        return 2;
+      }
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::error_code no_page;
+    EXPECT_EQ(fs::file_size(output, no_page), 2 * kLines + 4 + 7 * 6);
+  }
 }
 
 #ifdef SLIMMK_PROGRAM

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -16,6 +17,9 @@ namespace {
 
 // Free slots kept in front of the first line.
 constexpr std::size_t kHeadRoom = 16;
+// Free slots kept behind the loaded lines, for the few lines a conversion appends: without
+// them the first Add would copy a table of millions of records into one twice its size.
+constexpr std::size_t kTailRoom = 64;
 // Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
 constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
 
@@ -94,6 +98,13 @@ void TStringList::Clear() {
   spill_.clear();
 }
 
+void TStringList::MakeRoom(std::size_t more) {
+  if (lines_.capacity() - lines_.size() >= more) return;
+  // Grows by an eighth: while the table is copied, the old and the new one are both held, and
+  // doubling a table of millions of records would hold three times its size.
+  lines_.reserve(lines_.size() + std::max({more, lines_.size() / 8, std::size_t{16}}));
+}
+
 void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
 
 std::string TStringList::Get(std::ptrdiff_t index) const {
@@ -114,6 +125,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
   const std::size_t count = static_cast<std::size_t>(Count());
   if (at < count / 2) {
     if (head_ == 0) {
+      MakeRoom(kHeadRoom);
       lines_.insert(lines_.begin(), kHeadRoom, Line());
       head_ = kHeadRoom;
     }
@@ -125,6 +137,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
     --head_;
     At(index) = copy;
   } else {
+    MakeRoom(1);
     Line copy = OwnCopy(text);
     try {
       lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at), copy);
@@ -150,6 +163,7 @@ void TStringList::Delete(std::ptrdiff_t index) {
 }
 
 std::ptrdiff_t TStringList::Add(std::string_view text) {
+  MakeRoom(1);
   Line copy = OwnCopy(text);
   try {
     lines_.push_back(copy);
@@ -166,10 +180,15 @@ std::ptrdiff_t TStringList::Add(std::string_view text) {
 void TStringList::AddResident(char* data, std::size_t size, std::size_t at) {
   if (lines_.size() == lines_.capacity() && !counted_rest_) {
     counted_rest_ = true;
-    std::size_t rest = 1;
+    // A CR LF is one break, so a file of CR LF lines gets no room for twice its lines.
+    std::size_t rest = 1 + kTailRoom;
     const char* const from = buffer_.data() + at;
-    ForEachOf<'\r', '\n', '\0'>(from, buffer_.size() - at, [&](std::size_t i) {
+    const std::size_t size = buffer_.size() - at;
+    std::size_t skip = SIZE_MAX;  // the LF of a CR LF
+    ForEachOf<'\r', '\n', '\0'>(from, size, [&](std::size_t i) {
+      if (i == skip) return true;
       ++rest;
+      if (from[i] == '\r') skip = i + 1;
       return from[i] != '\0';
     });
     lines_.reserve(lines_.size() + rest);
