@@ -22,6 +22,10 @@ constexpr std::size_t kHeadRoom = 16;
 constexpr std::size_t kTailRoom = 64;
 // Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
 constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
+// Room the buffer must have before the lines that follow a spilled line go back to it.
+constexpr std::size_t kBackToBuffer = 4096;
+// Empty lines among spilled ones take the shared breaks only from a run this long on.
+constexpr std::size_t kLongEmptyRun = 64;
 
 // CR LF many times over: the breaks of empty lines that find no room in the loaded buffer are
 // written from here.
@@ -259,7 +263,9 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
   char* write = buffer_.data();
   char* piece = write;
   const std::size_t end = lines_.size();
-  std::size_t next_resident = head_;  // the next line at or after i that stands in the buffer
+  std::size_t next_resident = head_;    // the next line at or after i that stands in the buffer
+  bool spilling = false;                // the line before went to a spill block
+  std::size_t spilled_empty_until = 0;  // the end of a short run of empty lines being spilled
 
   auto close_buffer_piece = [&] {
     if (write != piece) pieces.emplace_back(piece, static_cast<std::size_t>(write - piece));
@@ -283,11 +289,31 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       line = Line::Make(const_cast<char*>(last_end), 0, false);
       continue;
     }
+    const std::size_t room = write ? static_cast<std::size_t>(limit - write) : 0;
+    // Once a line has gone to a spill block, the lines after it follow it there until the
+    // buffer has plenty of room again: lines that each fit the buffer only just, as the lines of
+    // a file of one-byte lines with bare LF breaks do, would otherwise alternate between the two
+    // and cost a piece of output each.
+    const bool to_buffer = room >= need && (!spilling || room - need >= kBackToBuffer);
+    if (need == 2 && spilling && !to_buffer && i >= spilled_empty_until) {
+      // An empty line among spilled lines is spilled too (two bytes against a piece of its
+      // own), unless it begins a long run of empty lines, which the shared breaks hold.
+      std::size_t run_end = i;
+      while (run_end < end && run_end - i < kLongEmptyRun && lines_[run_end].size() == 0) {
+        ++run_end;
+      }
+      if (run_end - i >= kLongEmptyRun) {
+        spilling = false;
+      } else {
+        spilled_empty_until = run_end;
+      }
+    }
     char* place;
-    if (write && static_cast<std::size_t>(limit - write) >= need) {
+    if (to_buffer) {
       place = write;
       write += need;
-    } else if (need == 2) {
+      spilling = false;
+    } else if (need == 2 && !spilling) {
       // An empty line with no room left in the buffer: its break is one of the shared ones.
       close_buffer_piece();
       pieces.emplace_back(kBreaks.data(), 2);
@@ -295,6 +321,7 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       continue;
     } else {
       close_buffer_piece();
+      spilling = true;
       if (spill_.size() == first_new_spill ||
           spill_.back().capacity() - spill_.back().size() < need) {
         spill_.emplace_back(std::max(need, kSpillBlock));
