@@ -134,10 +134,13 @@ TEST(FileReadBufferTest, AFileLargerThanMemoryAllowsRunsOutOfMemoryCleanly) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// A file of nothing but line breaks has as many lines as bytes: each line's record must stay
-// small, the table must not be copied while it grows, and the page's breaks of empty lines need
-// neither memory nor a piece of output of their own. Sixteen million lines have room in 320 MB.
-TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
+// Files of the shortest lines hold the most lines for their size: each line's record must stay
+// small, the table must be made once to the size of the lines it holds, a few lines put at the
+// head or appended (as a conversion does) must not copy it into one twice as large, the page's
+// breaks of empty lines need neither memory nor a piece of output of their own, and lines that
+// each only just fit where the page is laid out must not cost a piece of output each. Every
+// case has room in 320 MB.
+TEST(LineListMemoryTest, FilesOfShortLinesLoadChangeAndSaveInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
 #endif
@@ -146,26 +149,47 @@ TEST(LineListMemoryTest, AFileOfEmptyLinesLoadsAndSavesInBoundedMemory) {
   GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
 #endif
 #endif
-  constexpr std::size_t kLines = std::size_t{16} << 20;
-  TempDir dir;
-  const std::string input = dir.Write("breaks.htm", std::string(kLines, '\n'));
-  const std::string output = dir.File("page.htm");
-  const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
-    try {
-      TStringList document;
-      document.LoadFromFile(input);
-      if (document.Count() != static_cast<std::ptrdiff_t>(kLines)) return 3;
-      document.SaveToFile(output);
-      return 0;
-    } catch (const std::bad_alloc&) {
-      return 1;
-    } catch (...) {
-      return 2;
-    }
-  });
-  ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(fs::file_size(output), 2 * kLines);
+  struct Case {
+    const char* name;
+    std::string line;  // with its break
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"empty lines, LF", "\n", std::size_t{16} << 20},
+      {"empty lines, CR LF", "\r\n", std::size_t{16} << 20},
+      {"one-byte lines, LF", "a\n", std::size_t{12} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string bytes;
+    bytes.reserve(c.lines * c.line.size());
+    for (std::size_t i = 0; i < c.lines; ++i) bytes += c.line;
+    const std::string input = dir.Write("lines.htm", bytes);
+    bytes = std::string();
+    const std::string output = dir.File("page.htm");
+    const int status = InChildWithAddressSpaceLimit(std::size_t{320} << 20, [&] {
+      try {
+        TStringList document;
+        document.LoadFromFile(input);
+        if (document.Count() != static_cast<std::ptrdiff_t>(c.lines)) return 3;
+        document.Delete(0);
+        document.Insert(0, "head");
+        for (int i = 0; i < 7; ++i) document.Add("foot");
+        document.SaveToFile(output);
+        return 0;
+      } catch (const std::bad_alloc&) {
+        return 1;
+      } catch (...) {
+        return 2;
+      }
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::size_t text = c.line.find_first_of("\r\n");
+    std::error_code no_page;
+    EXPECT_EQ(fs::file_size(output, no_page), (c.lines - 1) * (text + 2) + 6 + 7 * 6);
+  }
 }
 
 #ifdef SLIMMK_PROGRAM

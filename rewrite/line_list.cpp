@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -16,8 +17,15 @@ namespace {
 
 // Free slots kept in front of the first line.
 constexpr std::size_t kHeadRoom = 16;
+// Free slots kept behind the loaded lines, for the few lines a conversion appends: without
+// them the first Add would copy a table of millions of records into one twice its size.
+constexpr std::size_t kTailRoom = 64;
 // Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
 constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
+// Room the buffer must have before the lines that follow a spilled line go back to it.
+constexpr std::size_t kBackToBuffer = 4096;
+// Empty lines among spilled ones take the shared breaks only from a run this long on.
+constexpr std::size_t kLongEmptyRun = 64;
 
 // CR LF many times over: the breaks of empty lines that find no room in the loaded buffer are
 // written from here.
@@ -94,6 +102,13 @@ void TStringList::Clear() {
   spill_.clear();
 }
 
+void TStringList::MakeRoom(std::size_t more) {
+  if (lines_.capacity() - lines_.size() >= more) return;
+  // Grows by an eighth: while the table is copied, the old and the new one are both held, and
+  // doubling a table of millions of records would hold three times its size.
+  lines_.reserve(lines_.size() + std::max({more, lines_.size() / 8, std::size_t{16}}));
+}
+
 void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
 
 std::string TStringList::Get(std::ptrdiff_t index) const {
@@ -114,6 +129,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
   const std::size_t count = static_cast<std::size_t>(Count());
   if (at < count / 2) {
     if (head_ == 0) {
+      MakeRoom(kHeadRoom);
       lines_.insert(lines_.begin(), kHeadRoom, Line());
       head_ = kHeadRoom;
     }
@@ -125,6 +141,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
     --head_;
     At(index) = copy;
   } else {
+    MakeRoom(1);
     Line copy = OwnCopy(text);
     try {
       lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at), copy);
@@ -150,6 +167,7 @@ void TStringList::Delete(std::ptrdiff_t index) {
 }
 
 std::ptrdiff_t TStringList::Add(std::string_view text) {
+  MakeRoom(1);
   Line copy = OwnCopy(text);
   try {
     lines_.push_back(copy);
@@ -166,10 +184,15 @@ std::ptrdiff_t TStringList::Add(std::string_view text) {
 void TStringList::AddResident(char* data, std::size_t size, std::size_t at) {
   if (lines_.size() == lines_.capacity() && !counted_rest_) {
     counted_rest_ = true;
-    std::size_t rest = 1;
+    // A CR LF is one break, so a file of CR LF lines gets no room for twice its lines.
+    std::size_t rest = 1 + kTailRoom;
     const char* const from = buffer_.data() + at;
-    ForEachOf<'\r', '\n', '\0'>(from, buffer_.size() - at, [&](std::size_t i) {
+    const std::size_t size = buffer_.size() - at;
+    std::size_t skip = SIZE_MAX;  // the LF of a CR LF
+    ForEachOf<'\r', '\n', '\0'>(from, size, [&](std::size_t i) {
+      if (i == skip) return true;
       ++rest;
+      if (from[i] == '\r') skip = i + 1;
       return from[i] != '\0';
     });
     lines_.reserve(lines_.size() + rest);
@@ -240,7 +263,9 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
   char* write = buffer_.data();
   char* piece = write;
   const std::size_t end = lines_.size();
-  std::size_t next_resident = head_;  // the next line at or after i that stands in the buffer
+  std::size_t next_resident = head_;    // the next line at or after i that stands in the buffer
+  bool spilling = false;                // the line before went to a spill block
+  std::size_t spilled_empty_until = 0;  // the end of a short run of empty lines being spilled
 
   auto close_buffer_piece = [&] {
     if (write != piece) pieces.emplace_back(piece, static_cast<std::size_t>(write - piece));
@@ -264,11 +289,31 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       line = Line::Make(const_cast<char*>(last_end), 0, false);
       continue;
     }
+    const std::size_t room = write ? static_cast<std::size_t>(limit - write) : 0;
+    // Once a line has gone to a spill block, the lines after it follow it there until the
+    // buffer has plenty of room again: lines that each fit the buffer only just, as the lines of
+    // a file of one-byte lines with bare LF breaks do, would otherwise alternate between the two
+    // and cost a piece of output each.
+    const bool to_buffer = room >= need && (!spilling || room - need >= kBackToBuffer);
+    if (need == 2 && spilling && !to_buffer && i >= spilled_empty_until) {
+      // An empty line among spilled lines is spilled too (two bytes against a piece of its
+      // own), unless it begins a long run of empty lines, which the shared breaks hold.
+      std::size_t run_end = i;
+      while (run_end < end && run_end - i < kLongEmptyRun && lines_[run_end].size() == 0) {
+        ++run_end;
+      }
+      if (run_end - i >= kLongEmptyRun) {
+        spilling = false;
+      } else {
+        spilled_empty_until = run_end;
+      }
+    }
     char* place;
-    if (write && static_cast<std::size_t>(limit - write) >= need) {
+    if (to_buffer) {
       place = write;
       write += need;
-    } else if (need == 2) {
+      spilling = false;
+    } else if (need == 2 && !spilling) {
       // An empty line with no room left in the buffer: its break is one of the shared ones.
       close_buffer_piece();
       pieces.emplace_back(kBreaks.data(), 2);
@@ -276,6 +321,7 @@ void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
       continue;
     } else {
       close_buffer_piece();
+      spilling = true;
       if (spill_.size() == first_new_spill ||
           spill_.back().capacity() - spill_.back().size() < need) {
         spill_.emplace_back(std::max(need, kSpillBlock));

@@ -83,6 +83,7 @@ class TStringList {
   const Line& At(std::ptrdiff_t index) const {
     return lines_[head_ + static_cast<std::size_t>(index)];
   }
+  void MakeRoom(std::size_t more);
   static Line OwnCopy(std::string_view text);
   static void Release(Line& line);
   void Clear();

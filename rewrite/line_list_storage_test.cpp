@@ -140,6 +140,51 @@ TEST(LineListStorageTest, AFileOfBareBreaksIsSavedWithCrLfAfterEveryLine) {
   EXPECT_EQ(ReadBytes(dir.File("again.htm")), expected);
 }
 
+// Lines that grow on saving are laid out partly where they stand and partly in blocks of their
+// own, and runs of empty lines partly from shared breaks: whichever way each line goes, the
+// page is the lines in order, with lines put at the head and appended, and the list reads the
+// same after.
+TEST(LineListStorageTest, LinesThatGrowOnSavingKeepTheirOrderWhereverTheyAreLaidOut) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> empty_runs;  // empty lines after each one-byte line, in turn
+  };
+  const Case cases[] = {
+      {"one-byte lines only", {0}},
+      {"short runs of empty lines", {0, 1, 3, 0, 63}},
+      {"runs around the long-run length", {63, 64, 65, 0, 0, 0}},
+      {"long runs", {200, 0, 5000, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string file;
+    std::vector<std::string> model;
+    for (std::size_t i = 0; file.size() < 300000; ++i) {
+      const std::string line(1, static_cast<char>('a' + i % 26));
+      file += line + "\n";
+      model.push_back(line);
+      for (std::size_t e = 0; e < c.empty_runs[i % c.empty_runs.size()]; ++e) {
+        file += "\n";
+        model.emplace_back();
+      }
+    }
+    TStringList document;
+    document.LoadFromFile(dir.Write("in.htm", file));
+    document.Delete(0);
+    model.erase(model.begin());
+    document.Insert(0, "head");
+    model.insert(model.begin(), "head");
+    document.Add("foot");
+    model.push_back("foot");
+    document.SaveToFile(dir.File("out.htm"));
+    EXPECT_EQ(ReadBytes(dir.File("out.htm")), Joined(model));
+    ExpectSame(document, model);
+    document.SaveToFile(dir.File("again.htm"));
+    EXPECT_EQ(ReadBytes(dir.File("again.htm")), Joined(model));
+  }
+}
+
 TEST(LineListStorageTest, ChangingACopyOfALineLeavesTheSavedPageAlone) {
   TempDir dir;
   TStringList document;
