@@ -20,6 +20,9 @@
 #include <new>
 #include <span>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "classlib/exceptions.h"
@@ -496,10 +499,82 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
   return true;
 }
 
+// Starts the kernel writing out a range of the file already written, so that the flush at the end
+// finds little left to do. Only a hint: where the system has no such call, or the descriptor is
+// no file, nothing happens.
+void StartWriteBack(int fd, off_t from, off_t size) {
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+  if (size > 0) sync_file_range(fd, from, size, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)from;
+  (void)size;
+#endif
+}
+
+// Writes the whole page, batch by batch. A second thread writes each batch while this one makes
+// the next; where no thread can be started, the batch is written here. `write_back` starts
+// each batch on its way to the disk once written. False, with errno, on a failed write;
+// whatever the page source throws is thrown on after the writing thread has ended.
+bool WriteBatches(int fd, PageSource& page, bool write_back) {
+  std::vector<std::string_view> current;
+  std::vector<std::string_view> next;
+  if (!page.NextBatch(current)) return true;
+  off_t offset = 0;
+  for (;;) {
+    int error = 0;
+    auto write = [&] {
+      if (!WriteAll(fd, current)) {
+        error = errno ? errno : EIO;
+        return;
+      }
+      off_t size = 0;
+      for (std::string_view piece : current) size += static_cast<off_t>(piece.size());
+      if (write_back) StartWriteBack(fd, offset, size);
+      offset += size;
+    };
+    std::thread writer;
+    try {
+      writer = std::thread(write);
+    } catch (const std::system_error&) {
+      write();
+    }
+    bool more = false;
+    try {
+      more = page.NextBatch(next);
+    } catch (...) {
+      if (writer.joinable()) writer.join();
+      throw;
+    }
+    if (writer.joinable()) writer.join();
+    if (error) {
+      errno = error;
+      return false;
+    }
+    if (!more) return true;
+    std::swap(current, next);
+  }
+}
+
+// A page given as pieces: one batch.
+class PiecesPage final : public PageSource {
+ public:
+  explicit PiecesPage(std::span<const std::string_view> pieces) : pieces_(pieces) {}
+  bool NextBatch(std::vector<std::string_view>& pieces) override {
+    pieces.clear();
+    if (std::exchange(done_, true)) return false;
+    pieces.assign(pieces_.begin(), pieces_.end());
+    return !pieces.empty();
+  }
+
+ private:
+  std::span<const std::string_view> pieces_;
+  bool done_ = false;
+};
+
 // A terminal, a pipe, a device or a descriptor named as the target is written as it is:
 // replacing it by a regular file (as root, even /dev/null) is never what the user meant.
-void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first,
-                  std::span<const std::string_view> pieces) {
+void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first, PageSource& page) {
   // Opened without blocking: a FIFO that nobody reads failed at once (ENXIO) instead of holding
   // the program for ever. The writes themselves block as usual.
   int flags = fcntl(fd.get(), F_GETFL);
@@ -507,7 +582,7 @@ void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first,
     throw EFCreateError(path, errno);
   }
   if (empty_first && ftruncate(fd.get(), 0) != 0) throw EFCreateError(path, errno);
-  if (!WriteAll(fd.get(), pieces)) throw EWriteError(errno);
+  if (!WriteBatches(fd.get(), page, false)) throw EWriteError(errno);
 }
 
 // A name of /proc such as /dev/stdout or /dev/fd/3 that stands for one of this program's own
@@ -531,7 +606,7 @@ int OwnDescriptor(const Place& link, const struct stat& st) {
 // the file that stands there (nullptr for none); `placeholder` says that the save made it empty
 // a moment ago and removes it again when the save fails.
 void SaveByRename(const std::string& path, const Place& place, const struct stat* old,
-                  bool placeholder, std::span<const std::string_view> pieces) {
+                  bool placeholder, PageSource& page) {
   if (old && !placeholder && IsReadOnly(*old)) throw EFCreateError(path, EACCES);
 
   SignalBlock blocked;
@@ -539,10 +614,19 @@ void SaveByRename(const std::string& path, const Place& place, const struct stat
   if (!temp.created()) throw EFCreateError(path, errno);
   {
     // The signals are let through while the bytes go out: an interrupt then removes the file.
+    // The page source may throw (out of memory): the signals are held again, and the temporary
+    // file removed, on the way out.
     blocked.Release();
-    const bool written = WriteAll(temp.fd(), pieces) && fsync(temp.fd()) == 0;
+    bool written = false;
+    try {
+      written = WriteBatches(temp.fd(), page, true) && fsync(temp.fd()) == 0;
+    } catch (...) {
+      blocked.Hold();
+      throw;
+    }
+    const int error = errno;
     blocked.Hold();
-    if (!written) throw EWriteError(errno);
+    if (!written) throw EWriteError(error);
   }
 
   // The replacement keeps what the user had: owner and group where the system allows it, and
@@ -571,14 +655,14 @@ void SaveByRename(const std::string& path, const Place& place, const struct stat
 }
 
 // No file at the end of `path` yet.
-void SaveNewFile(const std::string& path, std::span<const std::string_view> pieces) {
+void SaveNewFile(const std::string& path, PageSource& page) {
   Place place;
   struct stat st;
   int hops = 0;
   const Found found = FindName(path, &place, &st, &hops);
   if (found == Found::kError) throw EFCreateError(path, errno);
   if (found != Found::kNothing) throw EFCreateError(path);
-  if (hops == 0) return SaveByRename(path, place, nullptr, false, pieces);
+  if (hops == 0) return SaveByRename(path, place, nullptr, false, page);
 
   // A link that leads to a name not taken yet. Whether it may be followed there is the kernel's
   // to decide, so the kernel creates the file (empty); the page then replaces it as any other.
@@ -590,19 +674,19 @@ void SaveNewFile(const std::string& path, std::span<const std::string_view> piec
     throw EFCreateError(path);
   }
   made = UniqueFd();
-  SaveByRename(path, place, &st, st.st_size == 0, pieces);
+  SaveByRename(path, place, &st, st.st_size == 0, page);
 }
 
 }  // namespace
 
-void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+void WriteWholeFile(const std::string& path, PageSource& page) {
   if (path.empty()) throw EFCreateError(path, ENOENT);
   // The kernel follows the path for this user, or refuses to; a file not writable for this user
   // is refused here too. Not blocking: a FIFO without reader fails at once.
   UniqueFd opened(open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (opened.get() < 0) {
     if (errno != ENOENT) throw EFCreateError(path, errno);
-    return SaveNewFile(path, pieces);
+    return SaveNewFile(path, page);
   }
   struct stat st;
   if (fstat(opened.get(), &st) != 0) throw EFCreateError(path, errno);
@@ -615,21 +699,45 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
   if (found == Found::kDescriptor) {
     if (const int own = OwnDescriptor(place, st); own >= 0) {
       opened = UniqueFd();
-      if (!WriteAll(own, pieces)) throw EWriteError(errno);
+      if (!WriteBatches(own, page, false)) throw EWriteError(errno);
       return;
     }
-    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), pieces);
+    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), page);
   }
   // A file deleted while open has no name to save to: it is written where it is.
   if (!S_ISREG(st.st_mode) || st.st_nlink == 0) {
-    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), pieces);
+    return WriteInPlace(path, std::move(opened), S_ISREG(st.st_mode), page);
   }
   // The name that the chain of links ends at must be the file the kernel opened; anything else
   // means the names changed in between.
   if (found == Found::kError) throw EFCreateError(path, errno);
   if (found != Found::kName || !SameFile(st, named)) throw EFCreateError(path);
   opened = UniqueFd();
-  SaveByRename(path, place, &st, false, pieces);
+  SaveByRename(path, place, &st, false, page);
+}
+
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+  PiecesPage page(pieces);
+  WriteWholeFile(path, page);
+}
+
+void WritePageToStream(std::FILE* out, PageSource& page) {
+  // What the stream holds already goes first; the page then goes straight to its descriptor.
+  if (std::fflush(out) != 0 || std::ferror(out)) throw EWriteError(errno);
+  const int fd = fileno(out);
+  if (fd < 0) {
+    std::vector<std::string_view> pieces;
+    while (page.NextBatch(pieces)) {
+      for (std::string_view piece : pieces) {
+        if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) {
+          throw EWriteError(errno);
+        }
+      }
+    }
+    if (std::fflush(out) != 0) throw EWriteError(errno);
+    return;
+  }
+  if (!WriteBatches(fd, page, false)) throw EWriteError(errno);
 }
 
 }  // namespace slimmk

@@ -1,11 +1,13 @@
 #include <windows.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "classlib/exceptions.h"
 #include "platform/files.h"
@@ -219,17 +221,37 @@ bool WriteAllTo(HANDLE handle, std::span<const std::string_view> pieces) {
   return true;
 }
 
+// A page given as pieces: one batch.
+class PiecesPage final : public PageSource {
+ public:
+  explicit PiecesPage(std::span<const std::string_view> pieces) : pieces_(pieces) {}
+  bool NextBatch(std::vector<std::string_view>& pieces) override {
+    pieces.clear();
+    if (done_) return false;
+    done_ = true;
+    pieces.assign(pieces_.begin(), pieces_.end());
+    return !pieces.empty();
+  }
+
+ private:
+  std::span<const std::string_view> pieces_;
+  bool done_ = false;
+};
+
 }  // namespace
 
-void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+void WriteWholeFile(const std::string& path, PageSource& page) {
   if (path.empty()) throw EFCreateError(path);
+  std::vector<std::string_view> pieces;
   {
     // A device (NUL, CON, a port) or a pipe named as the target is written as it is: it has no
     // folder to hold a temporary file, and replacing it is never what the user meant.
     UniqueHandle device(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr));
     if (device.valid() && GetFileType(device.get()) != FILE_TYPE_DISK) {
-      if (!WriteAllTo(device.get(), pieces)) throw EWriteError();
+      while (page.NextBatch(pieces)) {
+        if (!WriteAllTo(device.get(), pieces)) throw EWriteError();
+      }
       return;
     }
   }
@@ -238,11 +260,28 @@ void WriteWholeFile(const std::string& path, std::span<const std::string_view> p
   if (!TargetCanBeReplaced(target)) throw EFCreateError(path);
   TempFile temp(target);
   if (!temp.created()) throw EFCreateError(path);
-  for (std::string_view piece : pieces) {
-    if (!temp.Write(piece)) throw EWriteError();
+  while (page.NextBatch(pieces)) {
+    for (std::string_view piece : pieces) {
+      if (!temp.Write(piece)) throw EWriteError();
+    }
   }
   if (!temp.Finish()) throw EWriteError();
   if (!temp.ReplaceTarget(target)) throw EFCreateError(path);
+}
+
+void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
+  PiecesPage page(pieces);
+  WriteWholeFile(path, page);
+}
+
+void WritePageToStream(std::FILE* out, PageSource& page) {
+  std::vector<std::string_view> pieces;
+  while (page.NextBatch(pieces)) {
+    for (std::string_view piece : pieces) {
+      if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size()) throw EWriteError(errno);
+    }
+  }
+  if (std::fflush(out) != 0 || std::ferror(out)) throw EWriteError(errno);
 }
 
 }  // namespace slimmk

@@ -3,9 +3,11 @@
 #ifndef SLIMMK_PLATFORM_FILES_H_
 #define SLIMMK_PLATFORM_FILES_H_
 
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory.h"
 
@@ -24,10 +26,29 @@ std::string ReadWholeFile(const std::string& path);
 // The same into a buffer that the line list splits and edits where it stands.
 BigBuffer ReadWholeFileBuffer(const std::string& path);
 
-// Makes the file at `path` hold the pieces, in order, as its whole content.
+// A page handed to the writer a batch at a time, so that it never has to stand in memory whole
+// and one batch can go out while the next is made.
+class PageSource {
+ public:
+  // Fills `pieces` (emptied first) with the next bytes of the page, in order; false, with no
+  // pieces, once the page is complete. The pieces stay valid until NextBatch has been called
+  // twice more.
+  virtual bool NextBatch(std::vector<std::string_view>& pieces) = 0;
+
+ protected:
+  ~PageSource() = default;
+};
+
+// Makes the file at `path` hold the page as its whole content.
 // Throws EFCreateError when the file cannot be created, EWriteError when not every byte could
-// be written.
+// be written; whatever the page source throws leaves the target as it was too.
+void WriteWholeFile(const std::string& path, PageSource& page);
+// The same for a page given as pieces, in order.
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces);
+
+// Writes the page to an open stream (standard output), after what the stream holds already.
+// Throws EWriteError when not every byte could be written.
+void WritePageToStream(std::FILE* out, PageSource& page);
 
 }  // namespace slimmk
 

@@ -1,10 +1,8 @@
 #include "rewrite/line_list.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <bit>
 #include <cstring>
-#include <functional>
 #include <utility>
 
 #include "classlib/exceptions.h"
@@ -15,43 +13,55 @@ namespace slimmk {
 
 namespace {
 
-// Free slots kept in front of the first line.
-constexpr std::size_t kHeadRoom = 16;
-// Free slots kept behind the loaded lines, for the few lines a conversion appends: without
-// them the first Add would copy a table of millions of records into one twice its size.
-constexpr std::size_t kTailRoom = 64;
-// Saved output that cannot stand in the loaded buffer goes to blocks of at least this size.
-constexpr std::size_t kSpillBlock = std::size_t{4} << 20;
-// Room the buffer must have before the lines that follow a spilled line go back to it.
-constexpr std::size_t kBackToBuffer = 4096;
-// Empty lines among spilled ones take the shared breaks only from a run this long on.
-constexpr std::size_t kLongEmptyRun = 64;
+constexpr char kCrLf[] = "\r\n";
 
-// CR LF many times over: the breaks of empty lines that find no room in the loaded buffer are
-// written from here.
-constexpr std::array<char, 65536> MakeBreaks() {
-  std::array<char, 65536> breaks{};
-  for (std::size_t i = 0; i < breaks.size(); i += 2) {
-    breaks[i] = '\r';
-    breaks[i + 1] = '\n';
-  }
-  return breaks;
+// Where the line that begins at `pos` ends: its first CR or LF, or the end of the text.
+std::size_t LineEnd(const char* data, std::size_t pos, std::size_t text_end) {
+  std::size_t end = text_end;
+  ForEachOf<'\r', '\n'>(data + pos, text_end - pos, [&](std::size_t at) {
+    end = pos + at;
+    return false;
+  });
+  return end;
 }
-constexpr std::array<char, 65536> kBreaks = MakeBreaks();
 
-// Whether `p` points at one of the shared breaks' bytes after the first.
-bool InBreaks(const char* p) {
-  std::less<const char*> before;
-  return p != nullptr && before(kBreaks.data(), p) && before(p, kBreaks.data() + kBreaks.size());
+// Where the line after the one that ends at `end` begins: behind its break, a CR LF counted once.
+std::size_t NextLineStart(const char* data, std::size_t end, std::size_t text_end) {
+  if (end >= text_end) return text_end;
+  if (data[end] == '\r' && end + 1 < text_end && data[end + 1] == '\n') return end + 2;
+  return end + 1;
+}
+
+// Calls on_line(start, end, next) for `count` lines from `pos` on: each line is [start, end),
+// and the next begins at `next`. One scan for all of them.
+template <class OnLine>
+void ForEachLine(const char* data, std::size_t pos, std::size_t count, std::size_t text_end,
+                 OnLine on_line) {
+  if (count == 0) return;
+  std::size_t start = pos;
+  std::size_t seen = 0;
+  ForEachOf<'\r', '\n'>(data + pos, text_end - pos, [&](std::size_t i) {
+    const std::size_t at = pos + i;
+    if (at < start) return true;  // the LF of a CR LF
+    const std::size_t next = NextLineStart(data, at, text_end);
+    on_line(start, at, next);
+    start = next;
+    return ++seen < count;
+  });
+  // The last line of the text may have no break.
+  if (seen < count) on_line(start, text_end, text_end);
 }
 
 }  // namespace
 
-TStringList::~TStringList() { Clear(); }
+TStringList::LineRecords::~LineRecords() {
+  for (Line& line : lines) Release(line);
+}
+
+TStringList::~TStringList() = default;
 
 TStringList::TStringList(const TStringList& other) {
-  lines_.reserve(static_cast<std::size_t>(other.Count()));
-  for (std::ptrdiff_t i = 0; i < other.Count(); ++i) Add(other.At(i).view());
+  for (std::ptrdiff_t i = 0; i < other.Count(); ++i) Add(other.Get(i));
 }
 
 TStringList& TStringList::operator=(const TStringList& other) {
@@ -59,22 +69,20 @@ TStringList& TStringList::operator=(const TStringList& other) {
   return *this;
 }
 
-TStringList::TStringList(TStringList&& other) noexcept
-    : lines_(std::move(other.lines_)),
-      head_(std::exchange(other.head_, 0)),
-      buffer_(std::move(other.buffer_)),
-      spill_(std::move(other.spill_)) {
-  other.lines_.clear();
-}
+TStringList::TStringList(TStringList&& other) noexcept { *this = std::move(other); }
 
 TStringList& TStringList::operator=(TStringList&& other) noexcept {
   if (this != &other) {
-    Clear();
-    lines_ = std::move(other.lines_);
-    head_ = std::exchange(other.head_, 0);
     buffer_ = std::move(other.buffer_);
-    spill_ = std::move(other.spill_);
-    other.lines_.clear();
+    text_end_ = std::exchange(other.text_end_, 0);
+    runs_ = std::move(other.runs_);
+    other.runs_.clear();
+    stale_from_ = std::exchange(other.stale_from_, 0);
+    last_run_ = std::exchange(other.last_run_, 0);
+    cursor_ = other.cursor_;
+    other.cursor_.run = Cursor::kNone;
+    other.cursor_.written = 0;
+    count_ = std::exchange(other.count_, 0);
   }
   return *this;
 }
@@ -94,123 +102,227 @@ void TStringList::Release(Line& line) {
 }
 
 void TStringList::Clear() {
-  // The slots in front of head_ hold stale copies of lines since moved.
-  for (std::size_t i = head_; i < lines_.size(); ++i) Release(lines_[i]);
-  lines_.clear();
-  head_ = 0;
+  runs_.clear();
+  stale_from_ = 0;
+  last_run_ = 0;
+  cursor_.run = Cursor::kNone;
+  cursor_.written = 0;
+  count_ = 0;
   buffer_ = BigBuffer();
-  spill_.clear();
-}
-
-void TStringList::MakeRoom(std::size_t more) {
-  if (lines_.capacity() - lines_.size() >= more) return;
-  // Grows by an eighth: while the table is copied, the old and the new one are both held, and
-  // doubling a table of millions of records would hold three times its size.
-  lines_.reserve(lines_.size() + std::max({more, lines_.size() / 8, std::size_t{16}}));
+  text_end_ = 0;
 }
 
 void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
 
+// The run that holds line `index` (< Count()). The run last found and the one after it are
+// tried first; the others' first lines are brought up to date only as far as needed.
+TStringList::Place TStringList::Find(std::size_t index) const {
+  for (std::size_t run = last_run_; run < last_run_ + 2 && run < stale_from_; ++run) {
+    const Run& r = runs_[run];
+    if (index >= r.first && index - r.first < r.count) {
+      last_run_ = run;
+      return {run, index - r.first};
+    }
+  }
+  while (
+      stale_from_ < runs_.size() &&
+      (stale_from_ == 0 || runs_[stale_from_ - 1].first + runs_[stale_from_ - 1].count <= index)) {
+    const Run* before = stale_from_ ? &runs_[stale_from_ - 1] : nullptr;
+    runs_[stale_from_].first = before ? before->first + before->count : 0;
+    ++stale_from_;
+  }
+  const auto end = runs_.begin() + static_cast<std::ptrdiff_t>(stale_from_);
+  const auto after = std::upper_bound(runs_.begin(), end, index,
+                                      [](std::size_t i, const Run& r) { return i < r.first; });
+  const auto run = static_cast<std::size_t>(after - runs_.begin()) - 1;
+  last_run_ = run;
+  return {run, index - runs_[run].first};
+}
+
+void TStringList::MarkStale(std::size_t run) const { stale_from_ = std::min(stale_from_, run); }
+
+// Finds the lines of an untouched run, once, for the lookups that follow.
+void TStringList::LoadCursor(std::size_t run) const {
+  if (cursor_.run == run) return;
+  SettleCursor();
+  std::size_t k = 0;
+  ForEachLine(buffer_.data(), runs_[run].offset, runs_[run].count, text_end_,
+              [&](std::size_t start, std::size_t end, std::size_t) {
+                cursor_.start[k] = start;
+                cursor_.size[k] = end - start;
+                ++k;
+              });
+  cursor_.run = run;
+  cursor_.written = 0;
+}
+
+// A caller may have written a break into a line handed out by LineBytes; the run's lines would
+// then be found in other places. Such a run keeps the places it had, as records.
+void TStringList::SettleCursor() const {
+  std::uint64_t written = std::exchange(cursor_.written, 0);
+  for (; written; written &= written - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(written));
+    const char* const line = buffer_.data() + cursor_.start[k];
+    if (LineEnd(line, 0, cursor_.size[k]) != cursor_.size[k]) {
+      MakeRecords(cursor_.run);
+      return;
+    }
+  }
+}
+
+void TStringList::DropCursor() const {
+  SettleCursor();
+  cursor_.run = Cursor::kNone;
+}
+
+// Gives an untouched run a record per line.
+void TStringList::MakeRecords(std::size_t run) const {
+  Run& r = runs_[run];
+  if (r.records) return;
+  if (cursor_.run != run) LoadCursor(run);
+  auto records = std::make_unique<LineRecords>();
+  records->lines.reserve(r.count);
+  for (std::size_t k = 0; k < r.count; ++k) {
+    records->lines.push_back(Line::Make(buffer_.data() + cursor_.start[k], cursor_.size[k], false));
+  }
+  r.records = std::move(records);
+  cursor_.run = Cursor::kNone;
+  cursor_.written = 0;
+}
+
+TStringList::Line TStringList::LineAt(Place place) const {
+  const Run& r = runs_[place.run];
+  if (r.records) return r.records->lines[place.line];
+  LoadCursor(place.run);
+  return Line::Make(buffer_.data() + cursor_.start[place.line], cursor_.size[place.line], false);
+}
+
+void TStringList::InsertRun(std::size_t at, Run run) {
+  DropCursor();
+  runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
+  MarkStale(at);
+}
+
+void TStringList::EraseRun(std::size_t at) {
+  DropCursor();
+  runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(at));
+  MarkStale(at);
+  last_run_ = 0;
+}
+
 std::string TStringList::Get(std::ptrdiff_t index) const {
   CheckIndex(index, Count());
-  return std::string(At(index).view());
+  return std::string(LineAt(Find(static_cast<std::size_t>(index))).view());
+}
+
+std::span<char> TStringList::LineBytes(std::ptrdiff_t index) {
+  CheckIndex(index, Count());
+  const Place place = Find(static_cast<std::size_t>(index));
+  const Line line = LineAt(place);
+  // Only an untouched run needs to know: its lines are found by their breaks.
+  if (!runs_[place.run].records && line.size()) cursor_.written |= std::uint64_t{1} << place.line;
+  return {line.data, line.size()};
+}
+
+void TStringList::ShortenLine(std::ptrdiff_t index, std::size_t size) {
+  CheckIndex(index, Count());
+  const Place place = Find(static_cast<std::size_t>(index));
+  if (size >= LineAt(place).size()) return;
+  MakeRecords(place.run);
+  runs_[place.run].records->lines[place.line].set_size(size);
 }
 
 void TStringList::Put(std::ptrdiff_t index, std::string_view text) {
   CheckIndex(index, Count());
+  const Place place = Find(static_cast<std::size_t>(index));
+  MakeRecords(place.run);
   Line copy = OwnCopy(text);
-  Release(At(index));
-  At(index) = copy;
+  Line& line = runs_[place.run].records->lines[place.line];
+  Release(line);
+  line = copy;
 }
 
 void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
   CheckIndex(index, Count() + 1);
-  const auto at = static_cast<std::size_t>(index);
-  const std::size_t count = static_cast<std::size_t>(Count());
-  if (at < count / 2) {
-    if (head_ == 0) {
-      MakeRoom(kHeadRoom);
-      lines_.insert(lines_.begin(), kHeadRoom, Line());
-      head_ = kHeadRoom;
-    }
-    Line copy = OwnCopy(text);
-    // Moves the lines before the new one a slot to the front.
-    std::move(lines_.begin() + static_cast<std::ptrdiff_t>(head_),
-              lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at),
-              lines_.begin() + static_cast<std::ptrdiff_t>(head_ - 1));
-    --head_;
-    At(index) = copy;
-  } else {
-    MakeRoom(1);
-    Line copy = OwnCopy(text);
-    try {
-      lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at), copy);
-    } catch (...) {
-      Release(copy);
-      throw;
-    }
+  if (index == Count()) {
+    Add(text);
+    return;
+  }
+  const Place place = Find(static_cast<std::size_t>(index));
+  MakeRecords(place.run);
+  std::vector<Line>& lines = runs_[place.run].records->lines;
+  Line copy = OwnCopy(text);
+  try {
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(place.line), copy);
+  } catch (...) {
+    Release(copy);
+    throw;
+  }
+  ++runs_[place.run].count;
+  ++count_;
+  MarkStale(place.run + 1);
+  // A run that has grown to twice its size is cut in two, so that inserting stays cheap.
+  if (lines.size() >= 2 * kRunLines) {
+    Run second;
+    second.records = std::make_unique<LineRecords>();
+    second.records->lines.assign(lines.begin() + kRunLines, lines.end());
+    second.count = lines.size() - kRunLines;
+    InsertRun(place.run + 1, std::move(second));
+    std::vector<Line>& first = runs_[place.run].records->lines;
+    first.resize(kRunLines);
+    runs_[place.run].count = kRunLines;
   }
 }
 
 void TStringList::Delete(std::ptrdiff_t index) {
   CheckIndex(index, Count());
-  Release(At(index));
-  const auto at = static_cast<std::size_t>(index);
-  if (at < static_cast<std::size_t>(Count()) / 2) {
-    std::move_backward(lines_.begin() + static_cast<std::ptrdiff_t>(head_),
-                       lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at),
-                       lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at + 1));
-    ++head_;
-  } else {
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(head_ + at));
-  }
+  const Place place = Find(static_cast<std::size_t>(index));
+  MakeRecords(place.run);
+  std::vector<Line>& lines = runs_[place.run].records->lines;
+  Release(lines[place.line]);
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(place.line));
+  --runs_[place.run].count;
+  --count_;
+  MarkStale(place.run + 1);
+  if (lines.empty()) EraseRun(place.run);
 }
 
 std::ptrdiff_t TStringList::Add(std::string_view text) {
-  MakeRoom(1);
+  if (runs_.empty() || !runs_.back().records || runs_.back().count >= kRunLines) {
+    Run run;
+    run.first = count_;
+    run.records = std::make_unique<LineRecords>();
+    run.records->lines.reserve(kRunLines);
+    // Runs before it keep their places; only the new one's first line is known here.
+    runs_.push_back(std::move(run));
+    if (stale_from_ == runs_.size() - 1) ++stale_from_;
+  }
+  Run& run = runs_.back();
   Line copy = OwnCopy(text);
-  try {
-    lines_.push_back(copy);
-  } catch (...) {
-    Release(copy);
-    throw;
-  }
+  run.records->lines.push_back(copy);
+  ++run.count;
+  ++count_;
   return Count() - 1;
-}
-
-// A line of the loaded buffer, ending at `at`. When the table's room runs out, the lines still
-// to come are counted and the room made for exactly them, once: growing by doubling would hold
-// the old table and one twice its size at the same time.
-void TStringList::AddResident(char* data, std::size_t size, std::size_t at) {
-  if (lines_.size() == lines_.capacity() && !counted_rest_) {
-    counted_rest_ = true;
-    // A CR LF is one break, so a file of CR LF lines gets no room for twice its lines.
-    std::size_t rest = 1 + kTailRoom;
-    const char* const from = buffer_.data() + at;
-    const std::size_t size = buffer_.size() - at;
-    std::size_t skip = SIZE_MAX;  // the LF of a CR LF
-    ForEachOf<'\r', '\n', '\0'>(from, size, [&](std::size_t i) {
-      if (i == skip) return true;
-      ++rest;
-      if (from[i] == '\r') skip = i + 1;
-      return from[i] != '\0';
-    });
-    lines_.reserve(lines_.size() + rest);
-  }
-  lines_.push_back(Line::Make(data, size, false));
 }
 
 void TStringList::SplitBuffer(BigBuffer buffer) {
   Clear();
   buffer_ = std::move(buffer);
-  char* const data = buffer_.data();
+  const char* const data = buffer_.data();
   const std::size_t end = buffer_.size();
-  // Room for lines of 64 bytes on average; the table only grows on shorter ones, and untouched
-  // room costs nothing.
-  counted_rest_ = false;
-  lines_.reserve(kHeadRoom + end / 64 + 1);
-  lines_.resize(kHeadRoom);
-  head_ = kHeadRoom;
+  text_end_ = end;
+  // At most a line per byte; the room a file of longer lines leaves untouched costs nothing.
+  runs_.reserve(end / kRunLines + 2);
+  auto add_line = [&](std::size_t start) {
+    if (count_ % kRunLines == 0) {
+      Run run;
+      run.first = count_;
+      run.offset = start;
+      runs_.push_back(std::move(run));
+    }
+    ++runs_.back().count;
+    ++count_;
+  };
   // A line break is CR LF, a lone CR or a lone LF; the first NUL ends the text, and a NUL that
   // begins a line leaves no line.
   std::size_t start = 0;  // where the next line begins
@@ -218,17 +330,21 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
     if (at < start) return true;  // the LF of a CR LF
     if (data[at] == '\0') {
-      if (at > start) AddResident(data + start, at - start, at);
+      if (at > start) add_line(start);
+      text_end_ = at;
       ended = true;
       return false;
     }
-    AddResident(data + start, at - start, at);
+    add_line(start);
     start = at + 1;
     if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
     return true;
   });
-  if (!ended && start < end) AddResident(data + start, end - start, end);
+  if (!ended && start < end) add_line(start);
+  stale_from_ = runs_.size();
 }
+
+void TStringList::SetText(BigBuffer bytes) { SplitBuffer(std::move(bytes)); }
 
 void TStringList::SetText(std::string_view bytes) {
   BigBuffer buffer(bytes.size());
@@ -238,120 +354,107 @@ void TStringList::SetText(std::string_view bytes) {
 }
 
 std::string TStringList::Text() const {
-  std::size_t size = 0;
-  for (std::ptrdiff_t i = 0; i < Count(); ++i) size += At(i).size() + 2;
   std::string out;
-  out.reserve(size);
-  for (std::ptrdiff_t i = 0; i < Count(); ++i) {
-    out += At(i).view();
-    out += "\r\n";
+  LinePage page(*this);
+  std::vector<std::string_view> pieces;
+  while (page.NextBatch(pieces)) {
+    for (std::string_view piece : pieces) out += piece;
   }
   return out;
 }
 
 void TStringList::LoadFromFile(const std::string& path) { SplitBuffer(ReadWholeFileBuffer(path)); }
 
-// Lays the page out where the lines stand: each line, followed by CR LF, moves to the front
-// of the loaded buffer behind the line before it, as long as it ends before the next line still
-// to be moved there. The export's lines only shrink in the rewrite, so nearly the whole page is
-// one piece of memory that has been touched once already. What does not fit (lines given by
-// callers ahead of the buffer's, or a file of bare LF breaks whose lines did not shrink) goes
-// to spill blocks. Every line then refers to its new place, so the list reads the same after.
-void TStringList::GatherOutput(std::vector<std::string_view>& pieces) {
-  const std::size_t first_new_spill = spill_.size();
-  char* const buffer_end = buffer_.data() ? buffer_.data() + buffer_.capacity() : nullptr;
-  char* write = buffer_.data();
-  char* piece = write;
-  const std::size_t end = lines_.size();
-  std::size_t next_resident = head_;    // the next line at or after i that stands in the buffer
-  bool spilling = false;                // the line before went to a spill block
-  std::size_t spilled_empty_until = 0;  // the end of a short run of empty lines being spilled
-
-  auto close_buffer_piece = [&] {
-    if (write != piece) pieces.emplace_back(piece, static_cast<std::size_t>(write - piece));
-    piece = write;
-  };
-
-  for (std::size_t i = head_; i < end; ++i) {
-    Line& line = lines_[i];
-    if (next_resident <= i) {
-      next_resident = i + 1;
-      while (next_resident < end && !buffer_.Holds(lines_[next_resident].data)) ++next_resident;
-    }
-    char* const limit = next_resident < end ? lines_[next_resident].data : buffer_end;
-    const std::size_t need = line.size() + 2;
-    const char* const last_end =
-        pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
-    // An empty line that follows others given the shared breaks joins their piece, so that a
-    // run of empty lines costs one piece of output and no memory.
-    if (need == 2 && write == piece && InBreaks(last_end) && InBreaks(last_end + 1)) {
-      pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + 2);
-      line = Line::Make(const_cast<char*>(last_end), 0, false);
-      continue;
-    }
-    const std::size_t room = write ? static_cast<std::size_t>(limit - write) : 0;
-    // Once a line has gone to a spill block, the lines after it follow it there until the
-    // buffer has plenty of room again: lines that each fit the buffer only just, as the lines of
-    // a file of one-byte lines with bare LF breaks do, would otherwise alternate between the two
-    // and cost a piece of output each.
-    const bool to_buffer = room >= need && (!spilling || room - need >= kBackToBuffer);
-    if (need == 2 && spilling && !to_buffer && i >= spilled_empty_until) {
-      // An empty line among spilled lines is spilled too (two bytes against a piece of its
-      // own), unless it begins a long run of empty lines, which the shared breaks hold.
-      std::size_t run_end = i;
-      while (run_end < end && run_end - i < kLongEmptyRun && lines_[run_end].size() == 0) {
-        ++run_end;
-      }
-      if (run_end - i >= kLongEmptyRun) {
-        spilling = false;
-      } else {
-        spilled_empty_until = run_end;
-      }
-    }
-    char* place;
-    if (to_buffer) {
-      place = write;
-      write += need;
-      spilling = false;
-    } else if (need == 2 && !spilling) {
-      // An empty line with no room left in the buffer: its break is one of the shared ones.
-      close_buffer_piece();
-      pieces.emplace_back(kBreaks.data(), 2);
-      line = Line::Make(const_cast<char*>(kBreaks.data()), 0, false);
-      continue;
-    } else {
-      close_buffer_piece();
-      spilling = true;
-      if (spill_.size() == first_new_spill ||
-          spill_.back().capacity() - spill_.back().size() < need) {
-        spill_.emplace_back(std::max(need, kSpillBlock));
-      }
-      BigBuffer& block = spill_.back();
-      place = block.data() + block.size();
-      const char* const spill_end =
-          pieces.empty() ? nullptr : pieces.back().data() + pieces.back().size();
-      if (spill_end == place) {
-        pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + need);
-      } else {
-        pieces.emplace_back(place, need);
-      }
-      block.set_size(block.size() + need);
-    }
-    if (line.size()) std::memmove(place, line.data, line.size());
-    place[line.size()] = '\r';
-    place[line.size() + 1] = '\n';
-    if (line.owned()) delete[] line.data;
-    line = Line::Make(place, line.size(), false);
-  }
-  close_buffer_piece();
-  // The older blocks no longer hold any line.
-  spill_.erase(spill_.begin(), spill_.begin() + static_cast<std::ptrdiff_t>(first_new_spill));
+void TStringList::SaveToFile(const std::string& path) const {
+  LinePage page(*this);
+  WriteWholeFile(path, page);
 }
 
-void TStringList::SaveToFile(const std::string& path) {
-  std::vector<std::string_view> pieces;
-  GatherOutput(pieces);
-  WriteWholeFile(path, pieces);
+// The page.
+
+namespace {
+
+// Copying a line into the staging block pays below this size; a longer one is its own piece.
+constexpr std::size_t kCopyBelow = 4096;
+// Each staging block. A batch ends once half of one is used, so that the other half holds the
+// lines of the run being made, each copied.
+constexpr std::size_t kStagingBytes = std::size_t{1} << 20;
+// A batch ends at the end of the run that reaches this size or number of pieces.
+constexpr std::size_t kBatchBytes = std::size_t{2} << 20;
+constexpr std::size_t kBatchPieces = 512;
+
+}  // namespace
+
+LinePage::LinePage(const TStringList& list) : list_(list) {
+  static_assert(kStagingBytes / 2 >= TStringList::kRunLines * (kCopyBelow + 2));
+  // The page is made from the runs as they stand: a run whose lines a caller moved gets its
+  // records first.
+  list_.SettleCursor();
+}
+
+void LinePage::AddPiece(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
+  if (!pieces.empty() && pieces.back().data() + pieces.back().size() == data) {
+    pieces.back() = std::string_view(pieces.back().data(), pieces.back().size() + size);
+  } else {
+    pieces.emplace_back(data, size);
+  }
+  batch_bytes_ += size;
+}
+
+void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
+  if (size >= kCopyBelow) {
+    AddPiece(pieces, data, size);
+    AddPiece(pieces, kCrLf, 2);
+    return;
+  }
+  std::unique_ptr<char[]>& staging = staging_[static_cast<std::size_t>(turn_)];
+  if (!staging) staging.reset(new char[kStagingBytes]);
+  char* const place = staging.get() + staged_;
+  if (size) std::memcpy(place, data, size);
+  place[size] = '\r';
+  place[size + 1] = '\n';
+  staged_ += size + 2;
+  AddPiece(pieces, place, size + 2);
+}
+
+bool LinePage::NextBatch(std::vector<std::string_view>& pieces) {
+  pieces.clear();
+  turn_ ^= 1;
+  staged_ = 0;
+  batch_bytes_ = 0;
+  const char* const data = list_.buffer_.data();
+  const std::size_t text_end = list_.text_end_;
+  while (run_ < list_.runs_.size()) {
+    const TStringList::Run& run = list_.runs_[run_++];
+    if (run.records) {
+      for (const TStringList::Line& line : run.records->lines) {
+        const char* const p = line.data;
+        const std::size_t size = line.size();
+        // A line of the buffer that is still followed by its CR LF goes out where it stands.
+        if (!line.owned() && list_.buffer_.Holds(p) &&
+            static_cast<std::size_t>(p - data) + size + 2 <= text_end && p[size] == '\r' &&
+            p[size + 1] == '\n') {
+          AddPiece(pieces, p, size + 2);
+        } else {
+          AddLine(pieces, p, size);
+        }
+      }
+    } else {
+      ForEachLine(data, run.offset, run.count, text_end,
+                  [&](std::size_t start, std::size_t end, std::size_t next) {
+                    if (next == end + 2) {
+                      AddPiece(pieces, data + start, next - start);
+                    } else {
+                      AddLine(pieces, data + start, end - start);
+                    }
+                  });
+    }
+    if (staged_ >= kStagingBytes / 2 || batch_bytes_ >= kBatchBytes ||
+        pieces.size() >= kBatchPieces) {
+      break;
+    }
+  }
+  return !pieces.empty();
 }
 
 }  // namespace slimmk

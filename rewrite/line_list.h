@@ -3,12 +3,16 @@
 #ifndef SLIMMK_REWRITE_LINE_LIST_H_
 #define SLIMMK_REWRITE_LINE_LIST_H_
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/memory.h"
 
 namespace slimmk {
@@ -22,7 +26,7 @@ class TStringList {
   TStringList(TStringList&& other) noexcept;
   TStringList& operator=(TStringList&& other) noexcept;
 
-  std::ptrdiff_t Count() const { return static_cast<std::ptrdiff_t>(lines_.size() - head_); }
+  std::ptrdiff_t Count() const { return static_cast<std::ptrdiff_t>(count_); }
 
   // Lines are values: the copy returned belongs to the caller, and the list keeps its own copy
   // of a text it is given. All index operations throw EStringListError with the index before
@@ -35,31 +39,33 @@ class TStringList {
 
   // Replaces the whole content by the lines of the file; on EFOpenError the list is unchanged.
   void LoadFromFile(const std::string& path);
-  // Writes every line followed by CR LF. The page is laid out where the lines stand, so the
-  // lines move in memory (never in what they hold): a save changes the list's storage.
-  void SaveToFile(const std::string& path);
+  // Writes every line followed by CR LF, a batch at a time (see LinePage); the list is not
+  // changed by saving.
+  void SaveToFile(const std::string& path) const;
 
-  // The splitting and joining behind the two file operations.
+  // The splitting and joining behind the two file operations. The buffer given to SetText
+  // becomes the list's own, split where it stands.
   void SetText(std::string_view bytes);
+  void SetText(BigBuffer bytes);
   std::string Text() const;
 
   // For a pass that rewrites lines where they stand, without copying them out and back: the
   // bytes of line i, writable, valid until the list next changes. ShortenLine keeps the first
   // `size` bytes of line i (no more than it holds).
-  std::span<char> LineBytes(std::ptrdiff_t index) {
-    CheckIndex(index, Count());
-    return {At(index).data, At(index).size()};
-  }
-  void ShortenLine(std::ptrdiff_t index, std::size_t size) {
-    CheckIndex(index, Count());
-    if (size < At(index).size()) At(index).set_size(size);
-  }
+  std::span<char> LineBytes(std::ptrdiff_t index);
+  void ShortenLine(std::ptrdiff_t index, std::size_t size);
 
  private:
-  // A line's bytes stand in the loaded file's buffer, in a block of saved output, or, once
-  // given by a caller, in a heap block of their own (`owned`).
-  // Sixteen bytes, as a document of empty lines holds one per byte of its file: whether the
-  // bytes are owned rides in the lowest bit of the size word.
+  friend class LinePage;
+
+  // Lines of the loaded buffer are not recorded one by one: a file of empty lines has a line
+  // per byte. The buffer is cut into runs of kRunLines lines, each known by where it begins;
+  // its lines are found again by looking for the breaks. A run gets a record per line (`Line`)
+  // only once one of its lines is changed, or lines are put into it or taken out.
+  static constexpr std::size_t kRunLines = 64;
+
+  // A line's bytes stand in the loaded file's buffer or, once given by a caller, in a heap
+  // block of their own (`owned`, in the lowest bit of the size word: sixteen bytes a line).
   struct Line {
     char* data = nullptr;
     std::size_t size_and_owned = 0;
@@ -73,31 +79,89 @@ class TStringList {
     std::string_view view() const { return {data, size()}; }
   };
   static_assert(sizeof(Line) == 2 * sizeof(void*));
-  using LineTable = std::vector<Line, BigAllocator<Line>>;
+
+  struct LineRecords {
+    std::vector<Line> lines;
+    LineRecords() = default;
+    LineRecords(const LineRecords&) = delete;
+    LineRecords& operator=(const LineRecords&) = delete;
+    ~LineRecords();
+  };
+
+  // A run of lines: untouched lines of the buffer from `offset` on, or the lines in `records`.
+  struct Run {
+    std::size_t first = 0;   // the index of its first line; see stale_from_
+    std::size_t offset = 0;  // untouched: where its first line begins in the buffer
+    std::size_t count = 0;
+    std::unique_ptr<LineRecords> records;
+  };
+  using RunTable = std::vector<Run, BigAllocator<Run>>;
+
+  // Where the lines of the untouched run last looked at stand, so that a pass over the lines
+  // in order finds each in constant time.
+  struct Cursor {
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t run = kNone;
+    std::uint64_t written = 0;  // lines handed out writable by LineBytes, one bit each
+    std::array<std::size_t, kRunLines> start{};
+    std::array<std::size_t, kRunLines> size{};
+  };
+
+  struct Place {
+    std::size_t run;
+    std::size_t line;  // within the run
+  };
 
   void CheckIndex(std::ptrdiff_t index, std::ptrdiff_t limit) const {
     if (index < 0 || index >= limit) ThrowIndexError(index);
   }
   [[noreturn]] static void ThrowIndexError(std::ptrdiff_t index);
-  Line& At(std::ptrdiff_t index) { return lines_[head_ + static_cast<std::size_t>(index)]; }
-  const Line& At(std::ptrdiff_t index) const {
-    return lines_[head_ + static_cast<std::size_t>(index)];
-  }
-  void MakeRoom(std::size_t more);
   static Line OwnCopy(std::string_view text);
   static void Release(Line& line);
   void Clear();
   void SplitBuffer(BigBuffer buffer);
-  void AddResident(char* data, std::size_t size, std::size_t at);
-  void GatherOutput(std::vector<std::string_view>& pieces);
 
-  // The lines are lines_[head_...]; the free slots in front make deleting and inserting the
-  // head lines cheap, as the header rewrite does on a document of millions of lines.
-  LineTable lines_;
-  std::size_t head_ = 0;
+  Place Find(std::size_t index) const;
+  Line LineAt(Place place) const;
+  void LoadCursor(std::size_t run) const;
+  void SettleCursor() const;
+  void DropCursor() const;
+  void MakeRecords(std::size_t run) const;
+  void MarkStale(std::size_t run) const;
+  void InsertRun(std::size_t at, Run run);
+  void EraseRun(std::size_t at);
+
   BigBuffer buffer_;
-  std::vector<BigBuffer> spill_;
-  bool counted_rest_ = false;  // the table's room was made for every line of the buffer
+  std::size_t text_end_ = 0;  // where the text of the buffer ends (its first NUL, or its end)
+  // Mutable: looking lines up caches where they stand, and a run whose lines were changed
+  // through LineBytes gets its records when the cursor leaves it.
+  mutable RunTable runs_;
+  mutable std::size_t stale_from_ = 0;  // runs from here on may have a wrong `first`
+  mutable std::size_t last_run_ = 0;
+  mutable Cursor cursor_;
+  std::size_t count_ = 0;
+};
+
+// The page of a list, a batch at a time: every line followed by CR LF. Untouched lines that stand
+// in the loaded buffer already followed by CR LF are handed out where they stand, runs of them as
+// one piece; the other lines are copied, with CR LF, into one of two staging blocks taken in
+// turn, so that the page never stands in memory as a whole. The list must not change while its
+// page is being made.
+class LinePage final : public PageSource {
+ public:
+  explicit LinePage(const TStringList& list);
+  bool NextBatch(std::vector<std::string_view>& pieces) override;
+
+ private:
+  void AddPiece(std::vector<std::string_view>& pieces, const char* data, std::size_t size);
+  void AddLine(std::vector<std::string_view>& pieces, const char* data, std::size_t size);
+
+  const TStringList& list_;
+  std::size_t run_ = 0;
+  std::array<std::unique_ptr<char[]>, 2> staging_;
+  int turn_ = 1;
+  std::size_t staged_ = 0;
+  std::size_t batch_bytes_ = 0;
 };
 
 }  // namespace slimmk

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "classlib/exceptions.h"
+#include "platform/files.h"
 #include "rewrite/line_list.h"
 #include "terminal-posix/messages.h"
 
@@ -107,11 +108,8 @@ std::string ReadAllInput(std::FILE* in) {
 }
 
 void WritePage(const TStringList& document, std::FILE* out) {
-  const std::string text = document.Text();
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0 ||
-      std::ferror(out)) {
-    throw EWriteError(errno);
-  }
+  LinePage page(document);
+  WritePageToStream(out, page);
 }
 
 }  // namespace slimmk
