@@ -4,7 +4,11 @@
 // operations and the two are compared after each save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -230,6 +234,172 @@ TEST(LineListStorageTest, SplitsAnyMixOfBreaksAndNulsAsTheRulesDo) {
     document.SetText(bytes);
     ExpectSame(document, ReferenceSplit(bytes));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Loaded lines are found again by their breaks, a run of them at a time; these cases put the
+// breaks, the edits and the end of the text on the edges of those runs.
+std::string FileOf(const std::vector<std::string>& lines, const std::vector<std::string>& breaks,
+                   const std::string& tail) {
+  std::string file;
+  for (std::size_t i = 0; i < lines.size(); ++i) file += lines[i] + breaks[i % breaks.size()];
+  return file + tail;
+}
+
+std::vector<std::string> Numbered(std::size_t count) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i)
+    lines.push_back(i % 5 == 3 ? "" : "L" + std::to_string(i));
+  return lines;
+}
+
+TEST(LineListRunsTest, SplitsAndReadsTheSameInAnyOrderAroundRunEdges) {
+  using namespace std::string_literals;
+  const std::vector<std::vector<std::string>> break_mixes = {
+      {"\r\n"}, {"\n"}, {"\r"}, {"\r\n", "\n", "\r", "\r\n"}};
+  const std::string tails[] = {"", "last", "last\0after"s, "\0"s, "\r\n\0x\r\n"s};
+  for (std::size_t count : {1, 63, 64, 65, 127, 128, 129, 300}) {
+    for (const auto& breaks : break_mixes) {
+      for (const std::string& tail : tails) {
+        SCOPED_TRACE(testing::Message() << count << " lines, tail " << testing::PrintToString(tail)
+                                        << ", " << breaks.size() << " kinds of break");
+        const std::string file = FileOf(Numbered(count), breaks, tail);
+        const std::vector<std::string> model = ReferenceSplit(file);
+        TStringList document;
+        document.SetText(file);
+        ExpectSame(document, model);
+        // Backwards and jumping between runs, which the cursor does not help with.
+        for (std::size_t i = model.size(); i-- > 0;) {
+          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]) << i;
+        }
+        for (std::size_t i = 0; i < model.size(); i += 67) {
+          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(model.size() - 1 - i)),
+                    model[model.size() - 1 - i]);
+          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
+        }
+        EXPECT_EQ(document.Text(), Joined(model));
+      }
+    }
+  }
+}
+
+TEST(LineListRunsTest, EditsOnRunEdgesAndAcrossRunsBehaveAsAListOfStrings) {
+  struct Edit {
+    const char* name;
+    std::function<void(TStringList&, std::vector<std::string>&)> apply;
+  };
+  auto put = [](std::ptrdiff_t i) {
+    return [i](TStringList& d, std::vector<std::string>& m) {
+      d.Put(i, "put");
+      m[static_cast<std::size_t>(i)] = "put";
+    };
+  };
+  auto insert = [](std::ptrdiff_t i, int times) {
+    return [i, times](TStringList& d, std::vector<std::string>& m) {
+      for (int t = 0; t < times; ++t) {
+        const std::string line = "new" + std::to_string(t);
+        d.Insert(i, line);
+        m.insert(m.begin() + i, line);
+      }
+    };
+  };
+  auto erase = [](std::ptrdiff_t i, int times) {
+    return [i, times](TStringList& d, std::vector<std::string>& m) {
+      for (int t = 0; t < times; ++t) {
+        d.Delete(i);
+        m.erase(m.begin() + i);
+      }
+    };
+  };
+  const Edit edits[] = {
+      {"put on the first, last and edge lines of runs",
+       [&](TStringList& d, std::vector<std::string>& m) {
+         for (std::ptrdiff_t i : {0, 63, 64, 65, 127, 128, 199}) put(i)(d, m);
+       }},
+      {"insert at the head until runs split", insert(0, 150)},
+      {"insert at a run edge", insert(64, 70)},
+      {"insert before the last line", insert(199, 3)},
+      {"delete across the first run and into the next", erase(0, 70)},
+      {"delete a whole run from the middle", erase(64, 64)},
+      {"delete the tail across runs", erase(120, 80)},
+      {"delete everything", erase(0, 200)},
+      {"delete, then add at the tail and insert at the head",
+       [&](TStringList& d, std::vector<std::string>& m) {
+         erase(190, 10)(d, m);
+         for (int t = 0; t < 70; ++t) {
+           d.Add("add");
+           m.push_back("add");
+         }
+         insert(0, 2)(d, m);
+       }},
+      {"shorten every other line",
+       [](TStringList& d, std::vector<std::string>& m) {
+         for (std::ptrdiff_t i = 0; i < d.Count(); i += 2) {
+           d.ShortenLine(i, 1);
+           std::string& line = m[static_cast<std::size_t>(i)];
+           line.resize(std::min<std::size_t>(line.size(), 1));
+         }
+       }},
+  };
+  const std::vector<std::string> lines = Numbered(200);
+  for (const auto& breaks : {std::vector<std::string>{"\r\n"}, std::vector<std::string>{"\n"}}) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(testing::Message() << edit.name << ", break " << breaks[0].size());
+      TempDir dir;
+      TStringList document;
+      document.LoadFromFile(dir.Write("in.htm", FileOf(lines, breaks, "")));
+      std::vector<std::string> model = lines;
+      edit.apply(document, model);
+      ExpectSame(document, model);
+      document.SaveToFile(dir.File("out.htm"));
+      EXPECT_EQ(ReadBytes(dir.File("out.htm")), Joined(model));
+      // The list reads the same after the save, and saves the same again.
+      ExpectSame(document, model);
+      EXPECT_EQ(document.Text(), Joined(model));
+    }
+  }
+}
+
+// A pass that rewrites lines where they stand may leave any byte in them, a break too: the lines
+// stay the lines they were, with that byte inside.
+TEST(LineListRunsTest, BytesWrittenIntoALineNeverMoveTheLinesAround) {
+  const std::vector<std::string> lines = Numbered(150);
+  const std::size_t changed[] = {1, 64, 70, 149};
+  for (const char* breaks : {"\r\n", "\n"}) {
+    for (const char written : {'\n', '\r', '\0', 'x'}) {
+      SCOPED_TRACE(testing::Message() << "break " << std::string(breaks).size() << ", byte "
+                                      << static_cast<int>(written));
+      TStringList document;
+      document.SetText(FileOf(lines, {breaks}, ""));
+      std::vector<std::string> model = lines;
+      for (std::size_t i : changed) {
+        const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
+        ASSERT_GE(bytes.size(), 2u);
+        bytes[1] = written;
+        model[i][1] = written;
+        // Reading another run in between, and back, as a pass may do.
+        ASSERT_EQ(document.Get(0), model[0]);
+        ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
+      }
+      ExpectSame(document, model);
+      EXPECT_EQ(document.Text(), Joined(model));
+    }
+  }
+}
+
+TEST(LineListRunsTest, SetTextAdoptsABufferAndSplitsItWhereItStands) {
+  const std::string text = "<DL><p>\r\n<DT>a\nlast";
+  BigBuffer buffer(text.size());
+  std::memcpy(buffer.data(), text.data(), text.size());
+  buffer.set_size(text.size());
+  const char* const where = buffer.data();
+  TStringList document;
+  document.SetText(std::move(buffer));
+  ExpectSame(document, {"<DL><p>", "<DT>a", "last"});
+  EXPECT_EQ(document.LineBytes(1).data(), where + 9);
 }
 
 }  // namespace
