@@ -30,6 +30,7 @@
 #include "rewrite/line_list.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
+#include "testing/turn_page.h"
 
 namespace slimmk {
 
@@ -354,6 +355,38 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
       // The save won the race: then the page is there in full.
       EXPECT_EQ(fs::file_size(path), block.size() * pieces.size());
+      Save(path, "old");
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), sig);
+      EXPECT_EQ(ReadBytes(path), "old");
+    }
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  }
+}
+
+// The same while a page made a batch at a time is written by a second thread: whichever thread
+// the signal meets, the temporary file goes.
+TEST_F(FileWritePosixTest, AnInterruptDuringAPageOfManyBatchesRemovesTheTemporaryFile) {
+  const std::string path = dir_.Write("favorites.htm", "old");
+  for (int sig : {SIGTERM, SIGINT, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    pid_t pid = fork();
+    if (pid == 0) {
+      TurnPage page(2048, 256 << 10);
+      try {
+        WriteWholeFile(path, page);
+      } catch (...) {
+        _exit(2);
+      }
+      _exit(0);
+    }
+    ASSERT_TRUE(WaitForNewName(dir_.path(), "favorites.htm"));
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(fs::file_size(path), std::uintmax_t{2048} * (256 << 10));
       Save(path, "old");
     } else {
       ASSERT_TRUE(WIFSIGNALED(status)) << status;

@@ -22,6 +22,7 @@
 #include "testing/full_disk.h"
 #include "testing/staging.h"
 #include "testing/temp_dir.h"
+#include "testing/turn_page.h"
 
 namespace slimmk {
 
@@ -322,6 +323,71 @@ TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
     EXPECT_EQ(ReadBytes(path), old_content);
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
   }
+}
+
+// Pages made a batch at a time.
+
+TEST_F(FileWriteTest, APageOfManyBatchesArrivesWholeAndInOrder) {
+  TurnPage page(40, 256 << 10);
+  const std::string path = dir_.Write("page.htm", "old");
+  WriteWholeFile(path, page);
+  const std::string expected = page.Expected();
+  const std::string saved = ReadBytes(path);
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected)
+      << "the bytes differ at offset "
+      << std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
+}
+
+TEST_F(FileWriteTest, APageWrittenToAStreamFollowsWhatTheStreamHolds) {
+  const std::string path = dir_.File("out.htm");
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("before ", out);  // still in the stream's buffer
+  TurnPage page(9, 100000);
+  WritePageToStream(out, page);
+  std::fclose(out);
+  EXPECT_TRUE(ReadBytes(path) == "before " + page.Expected());
+
+  const char* full = FullDiskPath();
+  if (full == nullptr || !fs::exists(full)) GTEST_SKIP() << "no full-disk device on this system";
+  std::FILE* full_stream = std::fopen(full, "wb");
+  ASSERT_NE(full_stream, nullptr);
+  TurnPage again(9, 100000);
+  EXPECT_THROW(WritePageToStream(full_stream, again), EWriteError);
+  std::fclose(full_stream);
+}
+
+// Whatever stops a page part of the way through, the disk filling up or the page's maker
+// failing, the target keeps its old bytes and no temporary file is left.
+TEST_F(FileWriteTest, APageStoppedPartWayLeavesTheTargetAndNoTemporaryFile) {
+  const std::string old_content(3000, 'o');
+  const std::string path = dir_.Write("favorites.htm", old_content);
+  const std::optional<int> full = WithFileSizeLimit(std::uint64_t{3} << 20, [&] {
+    TurnPage page(40, 256 << 10);
+    try {
+      WriteWholeFile(path, page);
+    } catch (const EWriteError&) {
+      return 0;
+    } catch (...) {
+      return 2;
+    }
+    return 3;
+  });
+  if (full) {
+    ASSERT_LT(*full, 128) << "the save was ended by signal " << *full - 128;
+    EXPECT_EQ(*full, 0);
+    EXPECT_EQ(ReadBytes(path), old_content);
+    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  }
+  TurnPage failing(40, 256 << 10, 5);
+  EXPECT_THROW(WriteWholeFile(path, failing), std::bad_alloc);
+  EXPECT_EQ(ReadBytes(path), old_content);
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+  TurnPage failing_new(40, 256 << 10, 5);
+  EXPECT_THROW(WriteWholeFile(dir_.File("new.htm"), failing_new), std::bad_alloc);
+  EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
 }
 
 // The existence check.

@@ -1,5 +1,6 @@
 // The terminal program in batch use, run for real: options on its command line, answers (if
 // any) on its standard input, and its exit status, output and messages checked.
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -140,6 +141,53 @@ TEST_F(BatchProgramTest, OutputDashWritesOnlyThePageToStandardOutput) {
   EXPECT_EQ(CountLines(run.out), 20u - 1 + 7);
   EXPECT_EQ(run.out.substr(run.out.size() - 9), "</FONT>\r\n");
   EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{});
+}
+
+// A page many times larger than a pipe holds, read from a real pipe as it comes: the same bytes
+// as the page saved to a file.
+TEST_F(BatchProgramTest, OutputDashThroughAPipeGivesTheSamePageAsASave) {
+  std::string sample = ReadBytes(kSample);
+  const std::string entry =
+      "        <DT><A HREF=\"http://www.example.com/many\" ADD_DATE=\"958021451\">many</A>\r\n";
+  const std::size_t last_list = sample.rfind("</DL>");
+  ASSERT_NE(last_list, std::string::npos);
+  std::string entries;
+  for (int i = 0; i < 40000; ++i) entries += entry;
+  sample.insert(last_list, entries);
+  const std::string input = dir_.Write("big.htm", sample);
+  const std::string saved = dir_.File("saved.htm");
+  ASSERT_EQ(RunProgram(dir_, {"--same-window", "-o", saved, input}).status, 0);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(fds[1], 1);
+    close(fds[0]);
+    close(fds[1]);
+    execl(SLIMMK_PROGRAM, SLIMMK_PROGRAM, "--same-window", "-o", "-", input.c_str(), nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string piped;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0);
+    piped.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string page = ReadBytes(saved);
+  EXPECT_GT(page.size(), std::size_t{1} << 20);
+  // The footer's time stamp may differ by a second between the two runs.
+  const std::size_t footer = page.rfind("<BR>");
+  ASSERT_NE(footer, std::string::npos);
+  EXPECT_EQ(piped.size(), page.size());
+  EXPECT_TRUE(piped.compare(0, footer, page, 0, footer) == 0);
 }
 
 TEST_F(BatchProgramTest, AQuestionNoOptionAnswersIsStillAsked) {
