@@ -135,12 +135,11 @@ TEST(FileReadBufferTest, AFileLargerThanMemoryAllowsRunsOutOfMemoryCleanly) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Files of the shortest lines hold the most lines for their size: each line's record must stay
-// small, the table must be made once to the size of the lines it holds, a few lines put at the
-// head or appended (as a conversion does) must not copy it into one twice as large, the page's
-// breaks of empty lines need neither memory nor a piece of output of their own, and lines that
-// each only just fit where the page is laid out must not cost a piece of output each. Every
-// case has room in 320 MB.
+// Files of the shortest lines hold the most lines for their size: untouched lines must need no
+// record of their own, a few lines put at the head or appended (as a conversion does) must not
+// give every line one, and the page, whose bare LF breaks grow to CR LF, must be written as it is
+// made instead of standing in memory whole. Each file is 64 MB and has 32 to 64 million lines:
+// a record of 16 bytes a line would need 512 MB or more; every case has room in 320 MB.
 TEST(LineListMemoryTest, FilesOfShortLinesLoadChangeAndSaveInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own memory does not fit an address-space limit";
@@ -156,9 +155,9 @@ TEST(LineListMemoryTest, FilesOfShortLinesLoadChangeAndSaveInBoundedMemory) {
     std::size_t lines;
   };
   const Case cases[] = {
-      {"empty lines, LF", "\n", std::size_t{16} << 20},
-      {"empty lines, CR LF", "\r\n", std::size_t{16} << 20},
-      {"one-byte lines, LF", "a\n", std::size_t{12} << 20},
+      {"empty lines, LF", "\n", std::size_t{64} << 20},
+      {"empty lines, CR LF", "\r\n", std::size_t{32} << 20},
+      {"one-byte lines, LF", "a\n", std::size_t{32} << 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
