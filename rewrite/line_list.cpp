@@ -313,13 +313,31 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   text_end_ = end;
   // At most a line per byte; the room a file of longer lines leaves untouched costs nothing.
   runs_.reserve(end / kRunLines + 2);
-  auto add_line = [&](std::size_t start) {
+  // The places of the run being split. A run of long lines gets its records at once: they cost
+  // little beside its bytes, and spare finding its lines a second time.
+  std::array<std::size_t, kRunLines> starts;
+  std::array<std::size_t, kRunLines> sizes;
+  auto close_run = [&] {
+    Run& run = runs_.back();
+    const std::size_t last = run.count - 1;
+    if (starts[last] + sizes[last] - run.offset < kRecordsFrom) return;
+    auto records = std::make_unique<LineRecords>();
+    records->lines.reserve(run.count);
+    for (std::size_t k = 0; k < run.count; ++k) {
+      records->lines.push_back(Line::Make(buffer_.data() + starts[k], sizes[k], false));
+    }
+    run.records = std::move(records);
+  };
+  auto add_line = [&](std::size_t start, std::size_t size) {
     if (count_ % kRunLines == 0) {
+      if (!runs_.empty()) close_run();
       Run run;
       run.first = count_;
       run.offset = start;
       runs_.push_back(std::move(run));
     }
+    starts[runs_.back().count] = start;
+    sizes[runs_.back().count] = size;
     ++runs_.back().count;
     ++count_;
   };
@@ -330,17 +348,18 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
     if (at < start) return true;  // the LF of a CR LF
     if (data[at] == '\0') {
-      if (at > start) add_line(start);
+      if (at > start) add_line(start, at - start);
       text_end_ = at;
       ended = true;
       return false;
     }
-    add_line(start);
+    add_line(start, at - start);
     start = at + 1;
     if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
     return true;
   });
-  if (!ended && start < end) add_line(start);
+  if (!ended && start < end) add_line(start, end - start);
+  if (!runs_.empty()) close_run();
   stale_from_ = runs_.size();
 }
 

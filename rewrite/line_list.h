@@ -63,6 +63,9 @@ class TStringList {
   // its lines are found again by looking for the breaks. A run gets a record per line (`Line`)
   // only once one of its lines is changed, or lines are put into it or taken out.
   static constexpr std::size_t kRunLines = 64;
+  // A run of at least this many bytes gets its records when it is loaded: 16 bytes a line are
+  // then at most an eighth of its bytes.
+  static constexpr std::size_t kRecordsFrom = kRunLines * 128;
 
   // A line's bytes stand in the loaded file's buffer or, once given by a caller, in a heap
   // block of their own (`owned`, in the lowest bit of the size word: sixteen bytes a line).

@@ -249,10 +249,15 @@ std::string FileOf(const std::vector<std::string>& lines, const std::vector<std:
   return file + tail;
 }
 
-std::vector<std::string> Numbered(std::size_t count) {
+// Lines of `width` bytes and more, every fifth empty: runs of long lines are kept as records
+// from the start, runs of short ones are found by their breaks.
+std::vector<std::string> Numbered(std::size_t count, std::size_t width = 0) {
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < count; ++i)
-    lines.push_back(i % 5 == 3 ? "" : "L" + std::to_string(i));
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string line = i % 5 == 3 ? "" : "L" + std::to_string(i);
+    if (!line.empty() && line.size() < width) line.resize(width, 'x');
+    lines.push_back(line);
+  }
   return lines;
 }
 
@@ -264,23 +269,26 @@ TEST(LineListRunsTest, SplitsAndReadsTheSameInAnyOrderAroundRunEdges) {
   for (std::size_t count : {1, 63, 64, 65, 127, 128, 129, 300}) {
     for (const auto& breaks : break_mixes) {
       for (const std::string& tail : tails) {
-        SCOPED_TRACE(testing::Message() << count << " lines, tail " << testing::PrintToString(tail)
-                                        << ", " << breaks.size() << " kinds of break");
-        const std::string file = FileOf(Numbered(count), breaks, tail);
-        const std::vector<std::string> model = ReferenceSplit(file);
-        TStringList document;
-        document.SetText(file);
-        ExpectSame(document, model);
-        // Backwards and jumping between runs, which the cursor does not help with.
-        for (std::size_t i = model.size(); i-- > 0;) {
-          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]) << i;
+        for (std::size_t width : {0, 200}) {
+          SCOPED_TRACE(testing::Message() << count << " lines of " << width << " bytes, tail "
+                                          << testing::PrintToString(tail) << ", " << breaks.size()
+                                          << " kinds of break");
+          const std::string file = FileOf(Numbered(count, width), breaks, tail);
+          const std::vector<std::string> model = ReferenceSplit(file);
+          TStringList document;
+          document.SetText(file);
+          ExpectSame(document, model);
+          // Backwards and jumping between runs, which the cursor does not help with.
+          for (std::size_t i = model.size(); i-- > 0;) {
+            ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]) << i;
+          }
+          for (std::size_t i = 0; i < model.size(); i += 67) {
+            ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(model.size() - 1 - i)),
+                      model[model.size() - 1 - i]);
+            ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
+          }
+          EXPECT_EQ(document.Text(), Joined(model));
         }
-        for (std::size_t i = 0; i < model.size(); i += 67) {
-          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(model.size() - 1 - i)),
-                    model[model.size() - 1 - i]);
-          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
-        }
-        EXPECT_EQ(document.Text(), Joined(model));
       }
     }
   }
@@ -344,21 +352,24 @@ TEST(LineListRunsTest, EditsOnRunEdgesAndAcrossRunsBehaveAsAListOfStrings) {
          }
        }},
   };
-  const std::vector<std::string> lines = Numbered(200);
-  for (const auto& breaks : {std::vector<std::string>{"\r\n"}, std::vector<std::string>{"\n"}}) {
-    for (const Edit& edit : edits) {
-      SCOPED_TRACE(testing::Message() << edit.name << ", break " << breaks[0].size());
-      TempDir dir;
-      TStringList document;
-      document.LoadFromFile(dir.Write("in.htm", FileOf(lines, breaks, "")));
-      std::vector<std::string> model = lines;
-      edit.apply(document, model);
-      ExpectSame(document, model);
-      document.SaveToFile(dir.File("out.htm"));
-      EXPECT_EQ(ReadBytes(dir.File("out.htm")), Joined(model));
-      // The list reads the same after the save, and saves the same again.
-      ExpectSame(document, model);
-      EXPECT_EQ(document.Text(), Joined(model));
+  for (std::size_t width : {0, 200}) {
+    const std::vector<std::string> lines = Numbered(200, width);
+    for (const auto& breaks : {std::vector<std::string>{"\r\n"}, std::vector<std::string>{"\n"}}) {
+      for (const Edit& edit : edits) {
+        SCOPED_TRACE(testing::Message() << edit.name << ", lines of " << width << " bytes, break "
+                                        << breaks[0].size());
+        TempDir dir;
+        TStringList document;
+        document.LoadFromFile(dir.Write("in.htm", FileOf(lines, breaks, "")));
+        std::vector<std::string> model = lines;
+        edit.apply(document, model);
+        ExpectSame(document, model);
+        document.SaveToFile(dir.File("out.htm"));
+        EXPECT_EQ(ReadBytes(dir.File("out.htm")), Joined(model));
+        // The list reads the same after the save, and saves the same again.
+        ExpectSame(document, model);
+        EXPECT_EQ(document.Text(), Joined(model));
+      }
     }
   }
 }
@@ -366,26 +377,28 @@ TEST(LineListRunsTest, EditsOnRunEdgesAndAcrossRunsBehaveAsAListOfStrings) {
 // A pass that rewrites lines where they stand may leave any byte in them, a break too: the lines
 // stay the lines they were, with that byte inside.
 TEST(LineListRunsTest, BytesWrittenIntoALineNeverMoveTheLinesAround) {
-  const std::vector<std::string> lines = Numbered(150);
   const std::size_t changed[] = {1, 64, 70, 149};
-  for (const char* breaks : {"\r\n", "\n"}) {
-    for (const char written : {'\n', '\r', '\0', 'x'}) {
-      SCOPED_TRACE(testing::Message() << "break " << std::string(breaks).size() << ", byte "
-                                      << static_cast<int>(written));
-      TStringList document;
-      document.SetText(FileOf(lines, {breaks}, ""));
-      std::vector<std::string> model = lines;
-      for (std::size_t i : changed) {
-        const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
-        ASSERT_GE(bytes.size(), 2u);
-        bytes[1] = written;
-        model[i][1] = written;
-        // Reading another run in between, and back, as a pass may do.
-        ASSERT_EQ(document.Get(0), model[0]);
-        ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
+  for (std::size_t width : {0, 200}) {
+    const std::vector<std::string> lines = Numbered(150, width);
+    for (const char* breaks : {"\r\n", "\n"}) {
+      for (const char written : {'\n', '\r', '\0', 'x'}) {
+        SCOPED_TRACE(testing::Message() << "break " << std::string(breaks).size() << ", byte "
+                                        << static_cast<int>(written));
+        TStringList document;
+        document.SetText(FileOf(lines, {breaks}, ""));
+        std::vector<std::string> model = lines;
+        for (std::size_t i : changed) {
+          const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
+          ASSERT_GE(bytes.size(), 2u);
+          bytes[1] = written;
+          model[i][1] = written;
+          // Reading another run in between, and back, as a pass may do.
+          ASSERT_EQ(document.Get(0), model[0]);
+          ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]);
+        }
+        ExpectSame(document, model);
+        EXPECT_EQ(document.Text(), Joined(model));
       }
-      ExpectSame(document, model);
-      EXPECT_EQ(document.Text(), Joined(model));
     }
   }
 }
