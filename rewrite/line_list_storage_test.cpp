@@ -1,7 +1,8 @@
-// The line list keeps loaded lines in the buffer the file was read into, lines given to it in
-// blocks of their own, and gathers the page for saving where the lines stand. Whatever the mix,
-// it has to behave as a plain list of strings: a model list of strings gets the same random
-// operations and the two are compared after each save.
+// The line list keeps loaded lines in the buffer the file was read into, found by their breaks
+// until a line near them changes, lines given to it in blocks of their own, and makes the page a
+// batch at a time from wherever the lines stand. Whatever the mix, it has to behave as a plain
+// list of strings: a model list of strings gets the same random operations and the two are
+// compared after each save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ TEST(LineListStorageTest, RandomEditsAndSavesBehaveAsAListOfStrings) {
 }
 
 TEST(LineListStorageTest, AFileOfBareBreaksIsSavedWithCrLfAfterEveryLine) {
-  // Every line grows by a byte on saving, so the page cannot be gathered in the loaded buffer.
+  // Every line grows by a byte on saving, so no line can go out where it stands.
   TempDir dir;
   std::string file, expected;
   for (int i = 0; i < 100000; ++i) {
