@@ -15,16 +15,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdint>
 #include <iterator>
-#include <mutex>
 #include <new>
-#include <optional>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -515,111 +510,20 @@ void StartWriteBack(int fd, off_t from, off_t size) {
 #endif
 }
 
-// A thread of its own that writes one batch at a time to `fd`, handed over by Start and
-// waited for by Wait, so that the next batch can be made meanwhile.
-class BatchWriter {
- public:
-  // Throws std::system_error where no thread can be started.
-  BatchWriter(int fd, bool write_back)
-      : fd_(fd), write_back_(write_back), thread_([this] { Run(); }) {}
-  ~BatchWriter() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-  }
-  BatchWriter(const BatchWriter&) = delete;
-  BatchWriter& operator=(const BatchWriter&) = delete;
-
-  void Start(const std::vector<std::string_view>& batch) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      batch_ = &batch;
-    }
-    changed_.notify_all();
-  }
-  // Whether the batch handed over last was written; errno tells why not.
-  bool Wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return batch_ == nullptr; });
-    if (error_ == 0) return true;
-    errno = error_;
-    return false;
-  }
-
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return quit_ || batch_ != nullptr; });
-      if (quit_) return;
-      const std::vector<std::string_view>& batch = *batch_;
-      lock.unlock();
-      const int error = Write(batch);
-      lock.lock();
-      error_ = error;
-      batch_ = nullptr;
-      changed_.notify_all();
-    }
-  }
-
-  int Write(const std::vector<std::string_view>& batch) {
-    if (!WriteAll(fd_, batch)) return errno ? errno : EIO;
+// Writes the whole page, batch by batch, as it is made. `write_back` starts each batch on its
+// way to the disk once written. False, with errno, on a failed write; whatever the page source
+// throws is thrown on.
+bool WriteBatches(int fd, PageSource& page, bool write_back) {
+  std::vector<std::string_view> batch;
+  off_t offset = 0;
+  while (page.NextBatch(batch)) {
+    if (!WriteAll(fd, batch)) return false;
     off_t size = 0;
     for (std::string_view piece : batch) size += static_cast<off_t>(piece.size());
-    if (write_back_) StartWriteBack(fd_, offset_, size);
-    offset_ += size;
-    return 0;
+    if (write_back) StartWriteBack(fd, offset, size);
+    offset += size;
   }
-
-  const int fd_;
-  const bool write_back_;
-  off_t offset_ = 0;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  const std::vector<std::string_view>* batch_ = nullptr;
-  int error_ = 0;
-  bool quit_ = false;
-  std::thread thread_;  // last: started once everything it uses is ready
-};
-
-// Writes the whole page, batch by batch: a second thread writes each batch while this one makes
-// the next; where no thread can be started, each batch is written here. `write_back` starts
-// each batch on its way to the disk once written. False, with errno, on a failed write;
-// whatever the page source throws is thrown on once the batch being written is done.
-bool WriteBatches(int fd, PageSource& page, bool write_back) {
-  std::vector<std::string_view> current;
-  std::vector<std::string_view> next;
-  if (!page.NextBatch(current)) return true;
-  std::optional<BatchWriter> writer;
-  try {
-    writer.emplace(fd, write_back);
-  } catch (const std::system_error&) {
-    off_t offset = 0;
-    do {
-      if (!WriteAll(fd, current)) return false;
-      off_t size = 0;
-      for (std::string_view piece : current) size += static_cast<off_t>(piece.size());
-      if (write_back) StartWriteBack(fd, offset, size);
-      offset += size;
-    } while (page.NextBatch(current));
-    return true;
-  }
-  for (;;) {
-    writer->Start(current);
-    bool more = false;
-    try {
-      more = page.NextBatch(next);
-    } catch (...) {
-      writer->Wait();
-      throw;
-    }
-    if (!writer->Wait()) return false;
-    if (!more) return true;
-    std::swap(current, next);
-  }
+  return true;
 }
 
 // A page given as pieces: one batch.

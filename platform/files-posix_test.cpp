@@ -364,8 +364,8 @@ TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
   }
 }
 
-// The same while a page made a batch at a time is written by a second thread: whichever thread
-// the signal meets, the temporary file goes.
+// The same while a page made a batch at a time is written as it is made: whichever batch the
+// signal meets, the temporary file goes.
 TEST_F(FileWritePosixTest, AnInterruptDuringAPageOfManyBatchesRemovesTheTemporaryFile) {
   const std::string path = dir_.Write("favorites.htm", "old");
   for (int sig : {SIGTERM, SIGINT, SIGUSR1}) {
