@@ -1,5 +1,6 @@
 #include "rewrite/entry_lines.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -111,93 +112,113 @@ Firsts FindFirsts16(const char* line, std::size_t size) {
 }
 
 #if SLIMMK_HAS_WIDE_SCAN
-// 32 bytes at a time, every needle matched whole with vector compares: each block gives, for
-// every kind of needle, a bit for each byte where one begins. Lines of the export hold several
-// "<", ">" and "_" each, and checking them one by one cost more than matching every lane.
+// 32 bytes at a time: the same anchors ("<", ">", "_"), each found one checked whole with one
+// compare of a word of the line (letters compared with bit 5 set, which makes a capital its
+// small letter and no other byte a letter).
 
 constexpr std::size_t kWide = 32;
-// Bytes read behind a block's last lane: the rest of the longest needle, "ADD_DATE".
-constexpr std::size_t kReach = 7;
 
-struct WideHits {
-  std::uint32_t list, list_end, entry, close, date;
+// The little-endian word of up to eight bytes, as read from memory.
+constexpr std::uint64_t Word(std::string_view bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;)
+    word = word << 8 | static_cast<unsigned char>(bytes[i]);
+  return word;
+}
+// Bit 5 of each letter of `lowered`: what makes its capital the small letter.
+constexpr std::uint64_t CaseBits(std::string_view lowered) {
+  std::uint64_t bits = 0;
+  for (std::size_t i = lowered.size(); i-- > 0;) {
+    bits = bits << 8 | (lowered[i] >= 'a' && lowered[i] <= 'z' ? 0x20u : 0u);
+  }
+  return bits;
+}
+constexpr std::uint64_t Bytes(std::size_t n) { return n >= 8 ? ~0ull : (1ull << (8 * n)) - 1; }
+
+// Matches `lowered` (up to eight bytes) at the start of `word`, apart from letter case.
+template <std::size_t kN>
+constexpr bool WordIs(std::uint64_t word, const char (&lowered)[kN]) {
+  constexpr std::size_t n = kN - 1;
+  return ((word & Bytes(n)) | CaseBits({lowered, n})) == Word({lowered, n});
+}
+
+struct Anchors {
+  std::uint32_t tags, closes, underscores;
 };
 
-SLIMMK_WIDE_TARGET inline __m256i Load(const char* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-SLIMMK_WIDE_TARGET inline __m256i Is(__m256i lanes, char byte) {
-  return _mm256_cmpeq_epi8(lanes, _mm256_set1_epi8(byte));
-}
-// The lanes that hold the small letter `lower` or its capital: bit 5 set, a capital becomes its
-// small letter and no other byte becomes a letter.
-SLIMMK_WIDE_TARGET inline __m256i IsLetter(__m256i lanes, char lower) {
-  return Is(_mm256_or_si256(lanes, _mm256_set1_epi8(0x20)), lower);
-}
-SLIMMK_WIDE_TARGET inline __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
-SLIMMK_WIDE_TARGET inline std::uint32_t Bits(__m256i lanes) {
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(lanes));
+SLIMMK_WIDE_TARGET inline std::uint32_t LanesOf(__m256i lanes, char byte) {
+  return static_cast<std::uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(lanes, _mm256_set1_epi8(byte))));
 }
 
-// Reads the 32 + kReach bytes at `at`.
-SLIMMK_WIDE_TARGET inline WideHits BlockHits(const char* at) {
-  const __m256i b0 = Load(at), b1 = Load(at + 1), b2 = Load(at + 2), b3 = Load(at + 3),
-                b4 = Load(at + 4);
-  const __m256i open = Is(b0, '<'), d1 = IsLetter(b1, 'd'), close3 = Is(b3, '>');
-  const __m256i open_d = And(open, d1);
-  WideHits hits;
-  hits.list = Bits(And(And(open_d, IsLetter(b2, 'l')), close3));
-  hits.entry = Bits(And(And(open_d, IsLetter(b2, 't')), close3));
-  hits.list_end = Bits(
-      And(And(And(open, Is(b1, '/')), And(IsLetter(b2, 'd'), IsLetter(b3, 'l'))), Is(b4, '>')));
-  hits.close = Bits(Is(b0, '>'));
-  const __m256i add = And(And(IsLetter(b0, 'a'), d1), And(IsLetter(b2, 'd'), Is(b3, '_')));
-  const __m256i date = And(And(IsLetter(b4, 'd'), IsLetter(Load(at + 5), 'a')),
-                           And(IsLetter(Load(at + 6), 't'), IsLetter(Load(at + 7), 'e')));
-  hits.date = Bits(And(add, date));
-  return hits;
+SLIMMK_WIDE_TARGET inline Anchors AnchorsAt(const char* at) {
+  const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  return {LanesOf(lanes, '<'), LanesOf(lanes, '>'), LanesOf(lanes, '_')};
 }
 
-SLIMMK_WIDE_TARGET inline void TakeFirst(std::size_t& first, std::uint32_t hits, std::size_t base) {
-  if (first == kNone && hits) first = base + static_cast<std::size_t>(std::countr_zero(hits));
-}
-
-// Lanes of `keep` only; `line` for the bytes before a block.
-SLIMMK_WIDE_TARGET inline void TakeBlock(Firsts& f, const WideHits& hits, std::size_t base,
-                                         std::uint32_t keep, const char* line) {
-  TakeFirst(f.list, hits.list & keep, base);
-  TakeFirst(f.list_end, hits.list_end & keep, base);
-  TakeFirst(f.entry, hits.entry & keep, base);
-  const std::uint32_t closes = hits.close & keep;
-  // The second ">" is this block's first when the line's first came before, else its second.
-  TakeFirst(f.second_gt, f.first_gt == kNone ? closes & (closes - 1) : closes, base);
-  TakeFirst(f.first_gt, closes, base);
-  for (std::uint32_t dates = hits.date & keep; dates && f.folded_date == kNone;
-       dates &= dates - 1) {
-    const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(dates));
-    if (f.date == kNone) f.date = at;
-    if (at >= 7 && EqualsNoCase(line + at - 7, "folded ", 7)) f.folded_date = at - 7;
-  }
-}
-
-SLIMMK_WIDE_TARGET Firsts FindFirsts32(const char* line, std::size_t size) {
+// Lines of at least kWide bytes.
+SLIMMK_WIDE_TARGET Firsts FindFirstsInLongLine(const char* line, std::size_t size) {
   Firsts f;
-  std::size_t base = 0;
-  for (; base + kWide + kReach <= size; base += kWide) {
-    TakeBlock(f, BlockHits(line + base), base, ~0u, line);
-  }
-  // The rest, fewer than kWide + kReach bytes, from a copy with zeros behind: no needle holds a
-  // zero byte, so nothing is found beyond the line's end.
-  const std::size_t rest = size - base;
-  if (rest == 0) return f;
-  alignas(kWide) char padded[3 * kWide] = {};
-  std::memcpy(padded, line + base, rest);
-  for (std::size_t lane = 0; lane < rest; lane += kWide) {
-    const std::size_t left = rest - lane;
-    const std::uint32_t keep = left >= kWide ? ~0u : (1u << left) - 1;
-    TakeBlock(f, BlockHits(padded + lane), base + lane, keep, line);
+  // The eight bytes at `at`, or those up to the line's end with zeros behind (no needle holds a
+  // zero byte), read without going past the line.
+  auto word_at = [&](std::size_t at) {
+    std::uint64_t word;
+    if (size - at >= 8) {
+      std::memcpy(&word, line + at, 8);
+    } else {
+      std::memcpy(&word, line + size - 8, 8);
+      word >>= 8 * (8 - (size - at));
+    }
+    return word;
+  };
+  auto on_tag = [&](std::size_t at) {
+    const std::uint64_t word = word_at(at);
+    if (f.list == kNone && WordIs(word, "<dl>")) f.list = at;
+    if (f.entry == kNone && WordIs(word, "<dt>")) f.entry = at;
+    if (f.list_end == kNone && WordIs(word, "</dl>")) f.list_end = at;
+  };
+  auto on_underscore = [&](std::size_t at) {
+    if (at < 3 || size - (at - 3) < 8) return;
+    const std::size_t from = at - 3;
+    if (!WordIs(word_at(from), "add_date")) return;
+    if (f.date == kNone) f.date = from;
+    if (from >= 7) {
+      // The seven bytes before, from a word that ends where they do.
+      std::uint64_t before;
+      std::memcpy(&before, line + from - 8 + (from == 7), 8);
+      if (from != 7) before >>= 8;
+      if (WordIs(before, "folded ")) f.folded_date = from - 7;
+    }
+  };
+  // `keep` masks off lanes already seen.
+  auto on_block = [&](const Anchors& a, std::size_t base, std::uint32_t keep) {
+    std::uint32_t closes = a.closes & keep;
+    for (; closes && f.second_gt == kNone; closes &= closes - 1) {
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(closes));
+      (f.first_gt == kNone ? f.first_gt : f.second_gt) = at;
+    }
+    for (std::uint32_t tags = a.tags & keep; tags; tags &= tags - 1) {
+      on_tag(base + static_cast<std::size_t>(std::countr_zero(tags)));
+    }
+    for (std::uint32_t unders = a.underscores & keep; unders && f.folded_date == kNone;
+         unders &= unders - 1) {
+      on_underscore(base + static_cast<std::size_t>(std::countr_zero(unders)));
+    }
+  };
+  // Block by block, the last one ending with the line (less the lanes already seen), so that
+  // each kind of anchor is looked at in one place.
+  std::size_t base = 0, seen = 0;
+  for (;;) {
+    on_block(AnchorsAt(line + base), base, ~0u << (seen - base));
+    seen = base + kWide;
+    if (seen >= size) break;
+    base = std::min(seen, size - kWide);
   }
   return f;
+}
+
+Firsts FindFirsts32(const char* line, std::size_t size) {
+  return size >= kWide ? FindFirstsInLongLine(line, size) : FindFirsts16(line, size);
 }
 #endif
 
