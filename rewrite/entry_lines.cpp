@@ -142,8 +142,12 @@ constexpr bool WordIs(std::uint64_t word, const char (&lowered)[kN]) {
   return ((word & Bytes(n)) | CaseBits({lowered, n})) == Word({lowered, n});
 }
 
+// The lanes of a block where a needle may begin, by the byte it begins with and the bytes
+// beside it in the block. A lane whose neighbour lies in another block stays a candidate.
 struct Anchors {
-  std::uint32_t tags, closes, underscores;
+  std::uint32_t tags;         // "<" followed by "d", or by "/" and "d"
+  std::uint32_t closes;       // ">"
+  std::uint32_t underscores;  // "_" between two "d"
 };
 
 SLIMMK_WIDE_TARGET inline std::uint32_t LanesOf(__m256i lanes, char byte) {
@@ -153,7 +157,12 @@ SLIMMK_WIDE_TARGET inline std::uint32_t LanesOf(__m256i lanes, char byte) {
 
 SLIMMK_WIDE_TARGET inline Anchors AnchorsAt(const char* at) {
   const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  return {LanesOf(lanes, '<'), LanesOf(lanes, '>'), LanesOf(lanes, '_')};
+  // Bit 5 set makes "D" a "d" and no other byte one.
+  const std::uint32_t d = LanesOf(_mm256_or_si256(lanes, _mm256_set1_epi8(0x20)), 'd');
+  const std::uint32_t slash = LanesOf(lanes, '/');
+  constexpr std::uint32_t kLast = 1u << 31, kLastTwo = 3u << 30;
+  return {LanesOf(lanes, '<') & ((d >> 1) | ((slash >> 1) & (d >> 2)) | kLastTwo),
+          LanesOf(lanes, '>'), LanesOf(lanes, '_') & ((d << 1) | 1u) & ((d >> 1) | kLast)};
 }
 
 // Lines of at least kWide bytes.
@@ -259,12 +268,35 @@ void ApplyTagLetters(char* line, const EntryEdits& edits) {
   }
 }
 
+// memmove for `to` before `from`, inline: the tail that a cut moves is mostly a title and its
+// end tag, a call of its own for every line of the export.
+inline void MoveDown(char* to, const char* from, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    return;
+  }
+  if (n > 64) {
+    std::memmove(to, from, n);
+    return;
+  }
+  // Word by word from the front, which reads each word before anything is written over it;
+  // the last word, which may overlap the one before, is read first.
+  std::uint64_t last;
+  std::memcpy(&last, from + n - 8, 8);
+  for (std::size_t i = 0; i + 8 < n; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    std::memcpy(to + i, &word, 8);
+  }
+  std::memcpy(to + n - 8, &last, 8);
+}
+
 // The cut and the target attribute, where the line stands; only when it does not grow.
 void ApplyCutInPlace(char* line, std::size_t size, const EntryEdits& edits) {
   if (edits.cut_size == 0 && !edits.insert_target) return;
   const std::size_t tail = edits.cut_from + edits.cut_size;
   const std::size_t added = edits.insert_target ? kTarget.size() : 0;
-  std::memmove(line + edits.cut_from + added, line + tail, size - tail);
+  MoveDown(line + edits.cut_from + added, line + tail, size - tail);
   if (added) std::memcpy(line + edits.cut_from, kTarget.data(), added);
 }
 
