@@ -109,7 +109,7 @@ std::string Filler(std::size_t size, std::size_t kind) {
 }
 
 TEST_P(EntryLinesFastPathTest, NeedlesAtEveryOffsetOfABlockAndAtTheLineEnd) {
-  SkipWhereTheLoweringDecides();
+  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   // Each needle from the first byte of a line to past the second 32-byte block, with 0 to 33
   // bytes behind it, so that it stands at every lane, across every block edge and at the end
   // of lines of every length around the block sizes.
@@ -151,7 +151,7 @@ TEST_P(EntryLinesFastPathTest, NeedlesAtEveryOffsetOfABlockAndAtTheLineEnd) {
 }
 
 TEST_P(EntryLinesFastPathTest, EachLineComesOutAsTheRulesOneAfterTheOtherMakeIt) {
-  SkipWhereTheLoweringDecides();
+  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   for (bool new_window : {false, true}) {
     for (const std::string& line : MadeUpLines(200000, new_window ? 7 : 8)) {
       std::string fast = line;

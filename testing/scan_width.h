@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "rewrite/byte_scan.h"
@@ -16,6 +17,9 @@ inline constexpr ScanWidth kAllScanWidths[] = {ScanWidth::kBlock16, ScanWidth::k
 
 inline std::string ScanWidthName(const testing::TestParamInfo<ScanWidth>& info) {
   return info.param == ScanWidth::kAvx2 ? "Avx2" : "Block16";
+}
+inline void PrintTo(ScanWidth width, std::ostream* out) {
+  *out << (width == ScanWidth::kAvx2 ? "Avx2" : "Block16");
 }
 
 // A fixture whose test runs with the scan of its parameter, the one in use before put back
