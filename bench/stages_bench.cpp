@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/export_generator.h"
+#include "rewrite/byte_scan.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
@@ -86,6 +87,22 @@ void BM_EntryLineRules(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Files().Size(entries));
 }
 
+// The same with the sixteen-byte scan, where the processor would take a wider one: what the
+// wider scan gains, in the same run.
+void BM_EntryLineRulesBlock16(benchmark::State& state) {
+  const ScanWidth before = CurrentScan();
+  ChooseScan(ScanWidth::kBlock16);
+  BM_EntryLineRules(state);
+  ChooseScan(before);
+}
+
+void BM_LoadAndSplitBlock16(benchmark::State& state) {
+  const ScanWidth before = CurrentScan();
+  ChooseScan(ScanWidth::kBlock16);
+  BM_LoadAndSplit(state);
+  ChooseScan(before);
+}
+
 void BM_GatherAndWrite(benchmark::State& state) {
   const auto entries = static_cast<std::uint64_t>(state.range(0));
   const std::string& path = Files().Path(entries);
@@ -133,6 +150,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_LoadAndSplit)->Apply(Sizes);
 BENCHMARK(BM_EntryLineRules)->Apply(Sizes);
+BENCHMARK(BM_LoadAndSplitBlock16)->Apply(Sizes);
+BENCHMARK(BM_EntryLineRulesBlock16)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
 BENCHMARK(BM_TidyPageChrome)->Apply(Sizes);
 

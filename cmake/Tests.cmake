@@ -11,6 +11,7 @@ set(SLIMMK_TEST_SOURCES
   platform/path_test.cpp
   platform/time_format_separators_test.cpp
   rewrite/bookmark_reader_test.cpp
+  rewrite/byte_scan_test.cpp
   rewrite/credit_footer_test.cpp
   rewrite/entry_lines_one_pass_test.cpp
   rewrite/entry_lines_test.cpp

@@ -11,6 +11,7 @@
 #include "app/form1.h"
 #include "classlib/exceptions.h"
 #include "platform/locale.h"
+#include "rewrite/byte_scan.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
@@ -32,6 +33,21 @@ namespace {
 LocalTime FixedClock() { return {2000, 5, 12, 9, 3, 7, 250}; }
 const TimestampSource kFixedTimestamp(FixedClock, DateTimeSeparators{'/', ':'});
 
+void CheckSameLines(const TStringList& a, const TStringList& b) {
+  CHECK(a.Count() == b.Count());
+  for (std::ptrdiff_t i = 0; i < a.Count(); ++i) CHECK(a.Get(i) == b.Get(i));
+}
+
+// `run` with the sixteen-byte scan, where the processor has a wider one that is otherwise used.
+template <class Run>
+bool WithNarrowScan(Run run) {
+  if (WidestScan() == ScanWidth::kBlock16) return false;
+  ChooseScan(ScanWidth::kBlock16);
+  run();
+  ChooseScan(WidestScan());
+  return true;
+}
+
 void CheckLinesAreClean(const TStringList& document) {
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
     CHECK(document.Get(i).find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
@@ -51,6 +67,18 @@ std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_wind
   RewriteEntryLines(any, open_in_new_window);
   CHECK(any.Count() == n);
   CheckLinesAreClean(any);
+  // Each line as the rules one after the other make it.
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    std::string line = document.Get(i);
+    RewriteEntryLineByEachRule(line, open_in_new_window);
+    CHECK(any.Get(i) == line);
+  }
+  // Every width of scan splits the text and applies the rules alike.
+  TStringList narrow;
+  if (WithNarrowScan([&] { narrow.SetText(bytes); })) CheckSameLines(narrow, document);
+  if (WithNarrowScan([&] { RewriteEntryLines(narrow, open_in_new_window); })) {
+    CheckSameLines(narrow, any);
+  }
 
   bool marked = false;
   try {

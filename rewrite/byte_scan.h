@@ -1,5 +1,9 @@
-// Looking for a few given bytes in a long text sixteen bytes at a time. The loaded file is split
-// and every line searched this way, so it runs over every byte of the document.
+// Looking for a few given bytes in a long text a block of bytes at a time. The loaded file is
+// split and every line searched this way, so it runs over every byte of the document.
+//
+// Two widths: sixteen bytes (SSE2 where the compiler targets it, plain integer code elsewhere),
+// which every build has, and 32 bytes with AVX2, built into x86 programs where the build allows
+// it and taken at run time when the processor has it. Both give the same hits in the same order.
 #ifndef SLIMMK_REWRITE_BYTE_SCAN_H_
 #define SLIMMK_REWRITE_BYTE_SCAN_H_
 
@@ -8,13 +12,37 @@
 #include <cstdint>
 #include <cstring>
 
-// Only the instruction set is chosen here (SSE2 gathers a block's lane bits in one
-// instruction); the code is the same on every system.
+// Only the instruction sets are chosen here; the code is the same on every system. SLIMMK_WIDE_SCAN
+// comes from the build (off where the compiler cannot keep 32-byte values on the stack aligned).
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(SLIMMK_WIDE_SCAN) && SLIMMK_WIDE_SCAN && defined(__GNUC__) && \
+    (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define SLIMMK_HAS_WIDE_SCAN 1
+// For one function: built for AVX2 and BMI whatever the rest of the program is built for, and
+// called only once the processor is known to have them.
+#define SLIMMK_WIDE_TARGET __attribute__((target("avx2,bmi")))
+#else
+#define SLIMMK_HAS_WIDE_SCAN 0
+#endif
 
 namespace slimmk {
+
+// The widths of scan a program may take.
+enum class ScanWidth {
+  kBlock16,  // every build, every processor
+  kAvx2,     // x86 with AVX2 and BMI1
+};
+
+// The widest scan this program and this processor have together.
+ScanWidth WidestScan();
+
+// The scan in use: the widest at start. A test or a benchmark may choose another that the
+// processor has; gives false (and changes nothing) for one it lacks.
+ScanWidth CurrentScan();
+bool ChooseScan(ScanWidth width);
 
 // Sixteen bytes of a text, compared at once with the compiler's vector types.
 class Block16 {
@@ -69,19 +97,60 @@ class Block16 {
   Lanes lanes_;
 };
 
-// Calls on_hit(offset) for every byte of data[0, size) that is one of `Bytes`, in order, until
-// on_hit returns false. Each block of sixteen bytes is compared once, however many hits it has.
+namespace byte_scan_internal {
+
+// Sixteen bytes at a time; gives false when on_hit stopped the scan.
 template <char... Bytes, class OnHit>
-void ForEachOf(const char* data, std::size_t size, OnHit on_hit) {
+bool ForEachOf16(const char* data, std::size_t size, std::size_t offset, OnHit& on_hit) {
   std::size_t i = 0;
   for (; i + Block16::kSize <= size; i += Block16::kSize) {
     for (std::uint32_t hits = Block16(data + i).Matches<Bytes...>(); hits; hits &= hits - 1) {
-      if (!on_hit(i + static_cast<std::size_t>(std::countr_zero(hits)))) return;
+      if (!on_hit(offset + i + static_cast<std::size_t>(std::countr_zero(hits)))) return false;
     }
   }
   for (; i < size; ++i) {
-    if (((data[i] == Bytes) || ...) && !on_hit(i)) return;
+    if (((data[i] == Bytes) || ...) && !on_hit(offset + i)) return false;
   }
+  return true;
+}
+
+#if SLIMMK_HAS_WIDE_SCAN
+// Bit k is set when byte k of the 32 at `bytes` is one of `Bytes`.
+template <char... Bytes>
+SLIMMK_WIDE_TARGET inline std::uint32_t Matches32(const char* bytes) {
+  const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  __m256i hits = _mm256_setzero_si256();
+  ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi8(lanes, _mm256_set1_epi8(Bytes)))), ...);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+}
+
+// 32 bytes at a time, the rest sixteen at a time.
+template <char... Bytes, class OnHit>
+SLIMMK_WIDE_TARGET void ForEachOf32(const char* data, std::size_t size, OnHit& on_hit) {
+  constexpr std::size_t kWide = 32;
+  std::size_t i = 0;
+  for (; i + kWide <= size; i += kWide) {
+    for (std::uint32_t hits = Matches32<Bytes...>(data + i); hits; hits &= hits - 1) {
+      if (!on_hit(i + static_cast<std::size_t>(std::countr_zero(hits)))) return;
+    }
+  }
+  ForEachOf16<Bytes...>(data + i, size - i, i, on_hit);
+}
+#endif
+
+}  // namespace byte_scan_internal
+
+// Calls on_hit(offset) for every byte of data[0, size) that is one of `Bytes`, in order, until
+// on_hit returns false. Each block of bytes is compared once, however many hits it has.
+template <char... Bytes, class OnHit>
+void ForEachOf(const char* data, std::size_t size, OnHit on_hit) {
+#if SLIMMK_HAS_WIDE_SCAN
+  if (CurrentScan() == ScanWidth::kAvx2) {
+    byte_scan_internal::ForEachOf32<Bytes...>(data, size, on_hit);
+    return;
+  }
+#endif
+  byte_scan_internal::ForEachOf16<Bytes...>(data, size, 0, on_hit);
 }
 
 // ASCII lower case of one byte; every other byte stays as it is.

@@ -13,6 +13,7 @@
 #include "rewrite/entry_lines.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
+#include "testing/scan_width.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -85,8 +86,72 @@ std::vector<std::string> MadeUpLines(std::size_t count, std::uint32_t seed) {
   return lines;
 }
 
-TEST(EntryLinesFastPathTest, EachLineComesOutAsTheRulesOneAfterTheOtherMakeIt) {
-  SkipWhereTheLoweringDecides();
+// The one-pass rules run with the scan of the test's parameter.
+using EntryLinesFastPathTest = WithScanWidth;
+
+// The one-pass rules with the narrowest scan.
+std::string PortableRewrite(std::string line, bool open_in_new_window) {
+  const ScanWidth before = CurrentScan();
+  ChooseScan(ScanWidth::kBlock16);
+  RewriteEntryLine(line, open_in_new_window);
+  ChooseScan(before);
+  return line;
+}
+
+// Bytes that stand around the needles: anchors of the scans ("<", ">", "_"), letters of the
+// needles, a lead byte, or nothing that matters.
+std::string Filler(std::size_t size, std::size_t kind) {
+  static const std::string kPatterns[] = {"x", "a_D>l<", "\x83_ DL", "dT>_"};
+  const std::string& pattern = kPatterns[kind % std::size(kPatterns)];
+  std::string filler;
+  for (std::size_t i = 0; i < size; ++i) filler += pattern[i % pattern.size()];
+  return filler;
+}
+
+TEST_P(EntryLinesFastPathTest, NeedlesAtEveryOffsetOfABlockAndAtTheLineEnd) {
+  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
+  // Each needle from the first byte of a line to past the second 32-byte block, with 0 to 33
+  // bytes behind it, so that it stands at every lane, across every block edge and at the end
+  // of lines of every length around the block sizes.
+  const std::string needles[] = {"<DL>",
+                                 "<dl>",
+                                 "</DL>",
+                                 "</dL>",
+                                 "<DT>",
+                                 "<dT>",
+                                 ">",
+                                 "ADD_DATE",
+                                 "add_Date",
+                                 "FOLDED ADD_DATE",
+                                 "Folded add_date",
+                                 "FOLDED  ADD_DATE",
+                                 "<DT><A HREF=\"a\" ADD_DATE=\"1\">t</A>",
+                                 "<DT><H3 FOLDED ADD_DATE=\"1\">f</H3>",
+                                 "<D",
+                                 "</D",
+                                 "ADD_DAT",
+                                 "OLDED ADD_DATE"};
+  const std::size_t behind[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33};
+  for (const std::string& needle : needles) {
+    for (std::size_t before = 0; before <= 72; ++before) {
+      for (std::size_t after : behind) {
+        for (std::size_t kind = 0; kind < 4; ++kind) {
+          const std::string line = Filler(before, kind) + needle + Filler(after, kind + 1);
+          for (bool new_window : {false, true}) {
+            std::string fast = line;
+            RewriteEntryLine(fast, new_window);
+            ASSERT_EQ(fast, ReferenceRewrite(line, new_window))
+                << "line: " << line << "\nnew window: " << new_window;
+            ASSERT_EQ(fast, PortableRewrite(line, new_window)) << "line: " << line;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_P(EntryLinesFastPathTest, EachLineComesOutAsTheRulesOneAfterTheOtherMakeIt) {
+  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   for (bool new_window : {false, true}) {
     for (const std::string& line : MadeUpLines(200000, new_window ? 7 : 8)) {
       std::string fast = line;
@@ -97,7 +162,7 @@ TEST(EntryLinesFastPathTest, EachLineComesOutAsTheRulesOneAfterTheOtherMakeIt) {
   }
 }
 
-TEST(EntryLinesFastPathTest, TheDocumentPassEditsLinesWhereTheyStandAndSavesTheSamePage) {
+TEST_P(EntryLinesFastPathTest, TheDocumentPassEditsLinesWhereTheyStandAndSavesTheSamePage) {
   // Lines that shrink are edited in the loaded buffer; those that grow (a target attribute
   // longer than the cut) are stored anew. Both have to reach the saved page.
   TempDir dir;
@@ -119,6 +184,9 @@ TEST(EntryLinesFastPathTest, TheDocumentPassEditsLinesWhereTheyStandAndSavesTheS
     EXPECT_EQ(ReadBytes(dir.File("out.htm")), expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, EntryLinesFastPathTest, testing::ValuesIn(kAllScanWidths),
+                         ScanWidthName);
 
 TEST(EntryLinesFastPathTest, CaseInsensitiveFindMatchesTheFindOnLoweredCopies) {
   SkipWhereTheLoweringDecides();
