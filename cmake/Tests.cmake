@@ -41,6 +41,8 @@ if(WIN32)
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
+    bench/export_generator.cpp
+    bench/peers/peers_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
