@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                                            std::strtoull(argv[2], nullptr, 10),
                                            layout == "chrome" ? slimmk::GeneratedLayout::kChrome
                                                               : slimmk::GeneratedLayout::kIe5);
-  const char* path = argv[argc - 1];
+  const char* path = empty_lines ? argv[4] : argv[3];
   std::FILE* out = std::fopen(path, "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
       std::fclose(out) != 0) {
