@@ -5,6 +5,7 @@ set(SLIMMK_TEST_SOURCES
   app/command_line_test.cpp
   app/error_box_test.cpp
   app/form1_test.cpp
+  bench/export_generator.cpp
   classlib/exceptions_test.cpp
   platform/files_test.cpp
   platform/locale_test.cpp
@@ -41,7 +42,6 @@ if(WIN32)
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
-    bench/export_generator.cpp
     bench/peers/peers_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp

@@ -1,5 +1,6 @@
 #include "rewrite/bookmark_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -301,6 +302,13 @@ class TagScanner {
 
 BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
   BookmarkTree tree;
+  // An export has about one item a line: made to that count, the table is not copied into a
+  // twice larger one, with both held at once, at the end of a large export. Room left unused is
+  // not touched; but lines far shorter than an entry (a file of empty lines) hold no item
+  // each, and their count would be an address space of many times the file.
+  std::size_t bytes = 0;
+  for (std::string_view line : lines) bytes += line.size();
+  tree.items.reserve(std::min(lines.size(), bytes / 32) + 1);
   TreeBuilder builder(tree);
   TagScanner scanner;
   bool in_tag = false;

@@ -237,6 +237,8 @@ void TStringList::SetText(std::string_view bytes) {
   SplitBuffer(std::move(buffer));
 }
 
+void TStringList::SetText(BigBuffer bytes) { SplitBuffer(std::move(bytes)); }
+
 std::string TStringList::Text() const {
   std::size_t size = 0;
   for (std::ptrdiff_t i = 0; i < Count(); ++i) size += At(i).size() + 2;

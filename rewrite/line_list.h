@@ -41,6 +41,8 @@ class TStringList {
 
   // The splitting and joining behind the two file operations.
   void SetText(std::string_view bytes);
+  // The same, taking over a block that already holds the text, without copying it.
+  void SetText(BigBuffer bytes);
   std::string Text() const;
 
   // For a pass that rewrites lines where they stand, without copying them out and back: the
