@@ -54,6 +54,7 @@ else()
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
     terminal-posix/export_families_test.cpp
+    terminal-posix/signal_after_save_program_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
     testing/program_run-posix.cpp
