@@ -92,15 +92,18 @@ class PageBlock {
 // items, not the whole page beside them too.
 class ExportRelease {
  public:
-  ExportRelease(std::span<const std::string_view> lines, const BookmarkTree& tree) {
-    if (lines.empty()) return;
-    const char* end = lines.front().data() + lines.front().size();
-    for (std::string_view line : lines.subspan(1)) {
+  template <class LineAt>
+  ExportRelease(std::size_t count, const LineAt& line_at, const BookmarkTree& tree) {
+    if (count == 0) return;
+    const std::string_view first_line = line_at(0);
+    const char* end = first_line.data() + first_line.size();
+    for (std::size_t i = 1; i < count; ++i) {
+      const std::string_view line = line_at(i);
       // Apart by a line break, CR LF at most; anything else is another block.
       if (line.data() < end + 1 || line.data() > end + 2) return;
       end = line.data() + line.size();
     }
-    begin_ = lines.front().data();
+    begin_ = first_line.data();
     end_ = end;
     const char* last = begin_;
     for (const BookmarkItem& item : tree.items) {
@@ -232,19 +235,19 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
                        const std::optional<std::string>& title_utf8) {
   BigBuffer page;
   {
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(document.Count()));
+    const auto count = static_cast<std::size_t>(document.Count());
+    // The lines where they stand in the list: a table of them would cost as much again as the
+    // list's own on a file of short lines.
+    const auto line_at = [&document](std::size_t i) {
+      const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
+      return std::string_view(bytes.data(), bytes.size());
+    };
     Utf8Check check;
-    for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
-      const std::span<char> bytes = document.LineBytes(i);
-      lines.emplace_back(bytes.data(), bytes.size());
-      check.Feed(lines.back());
-    }
-    const bool bom = !lines.empty() && StartsWithUtf8Bom(lines.front());
+    for (std::size_t i = 0; i < count; ++i) check.Feed(line_at(i));
+    const bool bom = count > 0 && StartsWithUtf8Bom(line_at(0));
     // The BOM is no part of the UTF-8 check's verdict but part of the first line.
-    const BookmarkTree tree = ReadBookmarks(lines);
-    ExportRelease release(lines, tree);
-    std::vector<std::string_view>().swap(lines);
+    const BookmarkTree tree = ReadBookmarks(count, line_at);
+    ExportRelease release(count, line_at, tree);
     TidyPageOptions options;
     options.encoding = DecidePageEncoding(bom, tree.declared_charset, check.Valid());
     options.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), options.encoding.charset)
