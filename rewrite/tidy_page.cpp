@@ -1,6 +1,7 @@
 #include "rewrite/tidy_page.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -100,11 +101,14 @@ class ExportRelease {
     for (std::size_t i = 1; i < count; ++i) {
       const std::string_view line = line_at(i);
       // Apart by a line break, CR LF at most; anything else is another block.
-      if (line.data() < end + 1 || line.data() > end + 2) return;
+      const auto gap =
+          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(end);
+      if (gap == 0 || gap > 2) return;  // a line before `end` wraps to a large gap
       end = line.data() + line.size();
     }
     begin_ = first_line.data();
     end_ = end;
+    released_to_ = begin_;
     const char* last = begin_;
     for (const BookmarkItem& item : tree.items) {
       const char* first = FirstInExport(item);
