@@ -215,4 +215,17 @@ std::string GenerateEmptyLines(std::uint64_t lines, bool crlf) {
   return out;
 }
 
+std::string GenerateOneByteLines(std::uint64_t lines) {
+  std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+  out.reserve(out.size() + lines * 2);
+  for (std::uint64_t i = 0; i < lines; ++i) out += "a\n";
+  return out;
+}
+
+std::string GenerateOneLongLine(std::uint64_t bytes) {
+  std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
+  out.append(static_cast<std::size_t>(bytes), 'a');
+  return out;
+}
+
 }  // namespace slimmk

@@ -25,6 +25,12 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries,
 // input with the most lines per byte, which tests what a line costs in memory.
 std::string GenerateEmptyLines(std::uint64_t lines, bool crlf);
 
+// The marker line followed by `lines` lines of one byte each ("a"), with bare LF breaks.
+std::string GenerateOneByteLines(std::uint64_t lines);
+
+// One line: the marker followed by `bytes` more bytes of text, without a break.
+std::string GenerateOneLongLine(std::uint64_t bytes);
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_BENCH_EXPORT_GENERATOR_H_

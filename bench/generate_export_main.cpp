@@ -1,6 +1,8 @@
 // slimmk_generate_export SEED ENTRIES OUTPUT [ie5|chrome]: writes a made-up favorites export for
-// the benchmarks. slimmk_generate_export --empty-lines LF|CRLF LINES OUTPUT: the marker line and
-// LINES empty lines.
+// the benchmarks. The files that show what a line costs in memory:
+//   slimmk_generate_export --empty-lines LF|CRLF LINES OUTPUT   the marker line, LINES empty lines
+//   slimmk_generate_export --one-byte-lines LINES OUTPUT        the marker line, LINES lines "a"
+//   slimmk_generate_export --long-line BYTES OUTPUT             the marker and BYTES more, one line
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,23 +11,37 @@
 #include "bench/export_generator.h"
 
 int main(int argc, char** argv) {
-  const bool empty_lines = argc == 5 && std::strcmp(argv[1], "--empty-lines") == 0;
-  const std::string layout = !empty_lines && argc == 5 ? argv[4] : "ie5";
-  if ((argc != 4 && argc != 5) || (layout != "ie5" && layout != "chrome")) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  std::string bytes;
+  const char* path = nullptr;
+  if (argc == 5 && first == "--empty-lines") {
+    bytes = slimmk::GenerateEmptyLines(std::strtoull(argv[3], nullptr, 10),
+                                       std::strcmp(argv[2], "CRLF") == 0);
+    path = argv[4];
+  } else if (argc == 4 && first == "--one-byte-lines") {
+    bytes = slimmk::GenerateOneByteLines(std::strtoull(argv[2], nullptr, 10));
+    path = argv[3];
+  } else if (argc == 4 && first == "--long-line") {
+    bytes = slimmk::GenerateOneLongLine(std::strtoull(argv[2], nullptr, 10));
+    path = argv[3];
+  } else if ((argc == 4 || argc == 5) && !first.starts_with("--")) {
+    const std::string layout = argc == 5 ? argv[4] : "ie5";
+    if (layout == "ie5" || layout == "chrome") {
+      bytes = slimmk::GenerateExport(
+          std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[2], nullptr, 10),
+          layout == "chrome" ? slimmk::GeneratedLayout::kChrome : slimmk::GeneratedLayout::kIe5);
+      path = argv[3];
+    }
+  }
+  if (!path) {
     std::fprintf(stderr,
                  "usage: %s SEED ENTRIES OUTPUT [ie5|chrome]\n"
-                 "       %s --empty-lines LF|CRLF LINES OUTPUT\n",
-                 argv[0], argv[0]);
+                 "       %s --empty-lines LF|CRLF LINES OUTPUT\n"
+                 "       %s --one-byte-lines LINES OUTPUT\n"
+                 "       %s --long-line BYTES OUTPUT\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
-  const std::string bytes =
-      empty_lines ? slimmk::GenerateEmptyLines(std::strtoull(argv[3], nullptr, 10),
-                                               std::strcmp(argv[2], "CRLF") == 0)
-                  : slimmk::GenerateExport(std::strtoull(argv[1], nullptr, 10),
-                                           std::strtoull(argv[2], nullptr, 10),
-                                           layout == "chrome" ? slimmk::GeneratedLayout::kChrome
-                                                              : slimmk::GeneratedLayout::kIe5);
-  const char* path = argv[argc - 1];
   std::FILE* out = std::fopen(path, "wb");
   if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
       std::fclose(out) != 0) {

@@ -5,6 +5,7 @@ set(SLIMMK_TEST_SOURCES
   app/command_line_test.cpp
   app/error_box_test.cpp
   app/form1_test.cpp
+  bench/export_generator.cpp
   classlib/exceptions_test.cpp
   platform/files_test.cpp
   platform/locale_test.cpp
@@ -42,6 +43,7 @@ if(WIN32)
   set(SLIMMK_TEST_PROPERTIES FIXTURES_REQUIRED wine_display)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
+    bench/peers/peers_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
@@ -53,6 +55,7 @@ else()
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
     terminal-posix/export_families_test.cpp
+    terminal-posix/signal_after_save_program_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
     testing/program_run-posix.cpp

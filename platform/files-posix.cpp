@@ -26,6 +26,7 @@
 #include "classlib/exceptions.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/save_signals-posix.h"
 #include "platform/unique_fd-posix.h"
 
 // The file services on POSIX systems: the existence check, whole-file reading, and the save.
@@ -222,6 +223,12 @@ extern "C" void RemoveTempFileAndDie(int sig) {
   raise(sig);
 }
 
+// Whether a save that has put its page in place keeps the cleanup signals held back, and the
+// signal mask of the program before one did (valid while `g_holding`).
+bool g_hold_once_saved = false;
+bool g_holding = false;
+sigset_t g_mask_before_hold;
+
 // Holds back the cleanup signals for its lifetime, so that the temporary file's creation and
 // its rename happen atomically with the bookkeeping of its name. Release() lets through what
 // the caller let through, while the bytes go out.
@@ -230,8 +237,20 @@ class SignalBlock {
   SignalBlock() {
     sigset_t set = CleanupSignalSet();
     sigprocmask(SIG_BLOCK, &set, &old_);
+    // Held since an earlier save: this one lets them through while it writes, as usual.
+    if (g_holding) {
+      old_ = g_mask_before_hold;
+      g_holding = false;
+    }
   }
-  ~SignalBlock() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  ~SignalBlock() {
+    if (keep_held_) {
+      g_mask_before_hold = old_;
+      g_holding = true;
+      return;
+    }
+    sigprocmask(SIG_SETMASK, &old_, nullptr);
+  }
   SignalBlock(const SignalBlock&) = delete;
   SignalBlock& operator=(const SignalBlock&) = delete;
 
@@ -240,11 +259,15 @@ class SignalBlock {
     sigset_t set = CleanupSignalSet();
     sigprocmask(SIG_BLOCK, &set, nullptr);
   }
+  // The page is in place: where the program asked for it, the signals stay held back after
+  // the save.
+  void KeepHeldIfAsked() { keep_held_ = g_hold_once_saved; }
   // Whether the caller had `sig` blocked before the save.
   bool CallerBlocks(int sig) const { return sigismember(&old_, sig) == 1; }
 
  private:
   sigset_t old_;
+  bool keep_held_ = false;
 };
 
 // A name for the temporary file that nobody can guess in advance.
@@ -617,6 +640,7 @@ void SaveByRename(const std::string& path, const Place& place, const struct stat
   if (fchmod(temp.fd(), mode) != 0) throw EFCreateError(path, errno);
   if (!temp.Close()) throw EWriteError(errno);
   if (!temp.CommitAs(place.name)) throw EFCreateError(path, errno);
+  blocked.KeepHeldIfAsked();
 
   // Makes the rename itself durable. The page is in place by now; a folder that cannot be
   // flushed (some file systems refuse) changes nothing about that.
@@ -648,6 +672,14 @@ void SaveNewFile(const std::string& path, PageSource& page) {
 }
 
 }  // namespace
+
+void HoldSignalsOnceSaved() { g_hold_once_saved = true; }
+
+void LetHeldSignalsThrough() {
+  if (!g_holding) return;
+  g_holding = false;
+  sigprocmask(SIG_SETMASK, &g_mask_before_hold, nullptr);
+}
 
 void WriteWholeFile(const std::string& path, PageSource& page) {
   if (path.empty()) throw EFCreateError(path, ENOENT);

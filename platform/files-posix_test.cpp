@@ -2,6 +2,7 @@
 // devices as targets, permission bits, ownership, signals during the save, and links that lead
 // nowhere (which Windows takes as the name to replace).
 #include "platform/files.h"
+#include "platform/save_signals-posix.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -450,6 +451,56 @@ TEST_F(FileWritePosixTest, AnInterruptHeldBackDuringTheRenameEndsNoCompletedSave
     EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
   }
   if (observed == 0) GTEST_SKIP() << "the signal never arrived while the rename was held";
+}
+
+// A program that asked for it keeps the signals that would end it held back once a save has
+// put its page in place, until it lets them through itself or saves again; a program that did
+// not ask is ended at once. Each case runs in a child that saves, sends itself SIGTERM, notes
+// that it is still alive, and then goes on as the case says.
+TEST_F(FileWritePosixTest, SignalsHeldOnceSavedArriveWhenLetThroughOrAtTheNextSave) {
+  enum class Then { kNothing, kLetThrough, kSaveAgain };
+  struct Case {
+    const char* name;
+    bool hold;
+    Then then;
+    bool survives_the_signal;  // "alive" gets written
+    int exit_code;             // when not ended by SIGTERM
+  };
+  const Case kCases[] = {
+      {"not asked", false, Then::kNothing, false, 0},
+      {"held to the end", true, Then::kNothing, true, 0},
+      {"let through", true, Then::kLetThrough, true, 0},
+      {"next save", true, Then::kSaveAgain, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = dir_.Write("first.htm", "old");
+    const std::string second = dir_.Write("second.htm", "old");
+    const std::string alive = dir_.File("alive");
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (c.hold) HoldSignalsOnceSaved();
+      Save(first, "new");
+      raise(SIGTERM);
+      close(open(alive.c_str(), O_WRONLY | O_CREAT, 0600));
+      if (c.then == Then::kLetThrough) LetHeldSignalsThrough();
+      if (c.then == Then::kSaveAgain) Save(second, "new");
+      _exit(c.exit_code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(ReadBytes(first), "new");
+    EXPECT_EQ(fs::exists(alive), c.survives_the_signal);
+    if (c.hold && c.then == Then::kNothing) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    }
+    // The save after the hold is stopped by what was held: its target stays, no file is left.
+    EXPECT_EQ(ReadBytes(second), "old");
+    fs::remove(alive);
+    EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"first.htm", "second.htm"}));
+  }
 }
 
 TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {

@@ -57,6 +57,15 @@ void PopulateBig(void* block, std::size_t size) noexcept {
   for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
 }
 
+void DiscardPages(char* begin, char* end) noexcept {
+  // Whole huge pages only: zapping part of one splits it and leaves its memory held until the
+  // kernel gets round to the split.
+  const auto from = RoundUp(reinterpret_cast<std::uintptr_t>(begin), kHugePage);
+  const auto to = reinterpret_cast<std::uintptr_t>(end) / kHugePage * kHugePage;
+  if (end <= begin || to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void FreeBig(void* block, std::size_t size) noexcept {
   if (size < kMapThreshold) {
     std::free(block);

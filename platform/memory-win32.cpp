@@ -18,4 +18,7 @@ void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
 
 void PopulateBig(void*, std::size_t) noexcept {}
 
+// Heap blocks cannot give back part of themselves.
+void DiscardPages(char*, char*) noexcept {}
+
 }  // namespace slimmk

@@ -19,6 +19,11 @@ void FreeBig(void* block, std::size_t size) noexcept;
 // Makes the first `size` bytes of a block present before a system call (a read) fills them:
 // faulting them in one by one inside the call costs ten times as much.
 void PopulateBig(void* block, std::size_t size) noexcept;
+// Gives the whole pages within [begin, end) back to the system, for memory the caller owns,
+// will not read again, and still frees as usual: the pages read as zeros afterwards. Only an
+// offer, taken where it pays (large pages of a block from AllocateBig); elsewhere nothing
+// happens, and the bytes keep what they held.
+void DiscardPages(char* begin, char* end) noexcept;
 
 // A block of bytes from AllocateBig: `size` of them in use, `capacity` usable.
 class BigBuffer {

@@ -1,6 +1,8 @@
 #include "rewrite/bookmark_reader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 
 namespace slimmk {
@@ -300,14 +302,26 @@ class TagScanner {
 }  // namespace
 
 BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
+  return ReadBookmarks(lines.size(), [lines](std::size_t i) { return lines[i]; });
+}
+
+BookmarkTree ReadBookmarks(std::size_t count,
+                           const std::function<std::string_view(std::size_t)>& line_at) {
   BookmarkTree tree;
+  // An export has about one item a line: made to that count, the table is not copied into a
+  // twice larger one, with both held at once, at the end of a large export. Room left unused is
+  // not touched; but lines far shorter than an entry (a file of empty lines) hold no item
+  // each, and their count would be an address space of many times the file.
+  std::size_t bytes = 0;
+  for (std::size_t li = 0; li < count; ++li) bytes += line_at(li).size();
+  tree.items.reserve(std::min(count, bytes / 32) + 1);
   TreeBuilder builder(tree);
   TagScanner scanner;
   bool in_tag = false;
   std::string pending;  // a tag that has not ended on its line
 
-  for (std::size_t li = 0; li < lines.size(); ++li) {
-    std::string_view line = lines[li];
+  for (std::size_t li = 0; li < count; ++li) {
+    std::string_view line = line_at(li);
     if (li == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     std::size_t pos = 0;
     if (in_tag) {

@@ -4,6 +4,7 @@
 #define SLIMMK_REWRITE_BOOKMARK_READER_H_
 
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct BookmarkTree {
 // and quoting, tags spread over lines or several on one line, and <DT>, <DD> and <p> left open.
 // Never fails: what is not understood is passed over.
 BookmarkTree ReadBookmarks(std::span<const std::string_view> lines);
+
+// The same over `count` lines handed out one at a time by `line_at(i)`, for lines that stand
+// elsewhere (a line list's): no table of them is made.
+BookmarkTree ReadBookmarks(std::size_t count,
+                           const std::function<std::string_view(std::size_t)>& line_at);
 
 // The same over a whole text, split at CR LF, CR or LF. The text must outlive the tree.
 BookmarkTree ReadBookmarks(std::string_view text);

@@ -1,7 +1,13 @@
 #include "rewrite/tidy_page.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string_view>
 #include <vector>
 
+#include "platform/memory.h"
 #include "rewrite/line_list.h"
 #include "stamps/home_page.h"
 #include "stamps/version_text.h"
@@ -13,11 +19,15 @@ namespace {
 // お気に入り
 constexpr char kFavoritesUtf8[] = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";
 
-void Indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 4, ' '); }
+template <class Out>
+void Indent(Out& out, int depth) {
+  out.append(static_cast<std::size_t>(depth) * 4, ' ');
+}
 
 // The address goes between double quotes: one quoted otherwise in the export keeps its bytes
 // but for the double quotes, which would end it early.
-void AppendAddress(std::string& out, std::string_view href) {
+template <class Out>
+void AppendAddress(Out& out, std::string_view href) {
   for (char c : href) {
     if (c == '"') {
       out += "&quot;";
@@ -29,13 +39,9 @@ void AppendAddress(std::string& out, std::string_view href) {
   }
 }
 
-}  // namespace
-
-std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavoritesUtf8, charset); }
-
-std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options) {
-  // Room for the whole page at once: growing it step by step would hold the old and the new
-  // block side by side, on top of the export, at the peak of the conversion's memory.
+// Room for the whole page at once: growing it step by step would hold the old and the new
+// block side by side, on top of the export, at the peak of the conversion's memory.
+std::size_t PageSizeEstimate(const BookmarkTree& tree, const TidyPageOptions& options) {
   std::size_t size = 512 + options.title.size() * 2;
   std::size_t levels = 1;
   for (const BookmarkItem& item : tree.items) {
@@ -44,8 +50,109 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
     // Indentation, the markup around the texts, and a double quote that grows to "&quot;".
     size += levels * 4 + 48 + item.text.size() + item.href.size() * 6 / 5 + 8;
   }
-  std::string out;
-  out.reserve(size);
+  return size;
+}
+
+// The page in a block that the line list takes over as it is.
+class PageBlock {
+ public:
+  explicit PageBlock(std::size_t capacity) : block_(capacity) {}
+
+  PageBlock& operator+=(std::string_view bytes) {
+    char* at = Room(bytes.size());
+    if (!bytes.empty()) std::memcpy(at, bytes.data(), bytes.size());
+    return *this;
+  }
+  PageBlock& operator+=(char c) {
+    *Room(1) = c;
+    return *this;
+  }
+  void append(std::size_t count, char c) { std::memset(Room(count), c, count); }
+
+  BigBuffer Take() && { return std::move(block_); }
+
+ private:
+  char* Room(std::size_t more) {
+    const std::size_t size = block_.size();
+    if (block_.capacity() - size < more) {
+      BigBuffer bigger(std::max(block_.capacity() * 2, size + more));
+      std::memcpy(bigger.data(), block_.data(), size);
+      bigger.set_size(size);
+      block_ = std::move(bigger);
+    }
+    block_.set_size(size + more);
+    return block_.data() + size;
+  }
+
+  BigBuffer block_;
+};
+
+// Gives the export's memory back as the page is written, where the export's lines stand one
+// after the other in one block and the items refer to them in order: all that stands before
+// the next item is of no more use. At the peak the memory then holds the export and the
+// items, not the whole page beside them too.
+class ExportRelease {
+ public:
+  template <class LineAt>
+  ExportRelease(std::size_t count, const LineAt& line_at, const BookmarkTree& tree) {
+    if (count == 0) return;
+    const std::string_view first_line = line_at(0);
+    const char* end = first_line.data() + first_line.size();
+    for (std::size_t i = 1; i < count; ++i) {
+      const std::string_view line = line_at(i);
+      // Apart by a line break, CR LF at most; anything else is another block.
+      const auto gap =
+          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(end);
+      if (gap == 0 || gap > 2) return;  // a line before `end` wraps to a large gap
+      end = line.data() + line.size();
+    }
+    begin_ = first_line.data();
+    end_ = end;
+    released_to_ = begin_;
+    const char* last = begin_;
+    for (const BookmarkItem& item : tree.items) {
+      const char* first = FirstInExport(item);
+      if (!first) continue;
+      if (first < last) {
+        end_ = begin_;  // out of order: nothing can be given back early
+        return;
+      }
+      last = std::max({last, InExport(item.text) ? item.text.data() + item.text.size() : first,
+                       InExport(item.href) ? item.href.data() + item.href.size() : first});
+    }
+  }
+
+  void Before(const BookmarkItem& item) {
+    const char* first = FirstInExport(item);
+    if (!first || static_cast<std::size_t>(first - released_to_) < kStep) return;
+    DiscardPages(const_cast<char*>(begin_), const_cast<char*>(first));
+    released_to_ = first;
+  }
+
+ private:
+  static constexpr std::size_t kStep = std::size_t{8} << 20;
+
+  bool InExport(std::string_view text) const {
+    return !text.empty() && text.data() >= begin_ && text.data() < end_;
+  }
+  const char* FirstInExport(const BookmarkItem& item) const {
+    const char* first = nullptr;
+    if (InExport(item.text)) first = item.text.data();
+    if (item.has_href && InExport(item.href) && (!first || item.href.data() < first)) {
+      first = item.href.data();
+    }
+    return first;
+  }
+
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  const char* released_to_ = nullptr;
+};
+
+// `before_item` is told of each item before it is written.
+template <class Out, class BeforeItem>
+void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& out,
+               BeforeItem before_item) {
   if (options.encoding.bom) out += kUtf8Bom;
   out += "<!-- Reduced by Slimmark v" + options.version + " -->\n";
   out += "<!-- " + options.home_page + " -->\n";
@@ -62,6 +169,7 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
   std::vector<bool> opened;   // per list of the export: whether it gave a list of the page
   bool after_folder = false;  // the last entry was a folder heading (or its description)
   for (const BookmarkItem& item : tree.items) {
+    before_item(item);
     const bool folder_before = after_folder;
     after_folder = item.kind == BookmarkKind::kFolder ||
                    (after_folder && item.kind == BookmarkKind::kDescription);
@@ -114,24 +222,36 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
     }
   }
   out += "</UL><p>\n";
+}
+
+}  // namespace
+
+std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavoritesUtf8, charset); }
+
+std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options) {
+  std::string out;
+  out.reserve(PageSizeEstimate(tree, options));
+  WritePage(tree, options, out, [](const BookmarkItem&) {});
   return out;
 }
 
 void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
                        const std::optional<std::string>& title_utf8) {
-  std::string page;
+  BigBuffer page;
   {
-    std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(document.Count()));
+    const auto count = static_cast<std::size_t>(document.Count());
+    // The lines where they stand in the list: a table of them would cost as much again as the
+    // list's own on a file of short lines.
+    const auto line_at = [&document](std::size_t i) {
+      const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
+      return std::string_view(bytes.data(), bytes.size());
+    };
     Utf8Check check;
-    for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
-      const std::span<char> bytes = document.LineBytes(i);
-      lines.emplace_back(bytes.data(), bytes.size());
-      check.Feed(lines.back());
-    }
-    const bool bom = !lines.empty() && StartsWithUtf8Bom(lines.front());
+    for (std::size_t i = 0; i < count; ++i) check.Feed(line_at(i));
+    const bool bom = count > 0 && StartsWithUtf8Bom(line_at(0));
     // The BOM is no part of the UTF-8 check's verdict but part of the first line.
-    const BookmarkTree tree = ReadBookmarks(lines);
+    const BookmarkTree tree = ReadBookmarks(count, line_at);
+    ExportRelease release(count, line_at, tree);
     TidyPageOptions options;
     options.encoding = DecidePageEncoding(bom, tree.declared_charset, check.Valid());
     options.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), options.encoding.charset)
@@ -139,11 +259,13 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     options.open_in_new_window = open_in_new_window;
     options.version = OwnVersionText();
     options.home_page = HomePageUrl;
-    page = WriteTidyPage(tree, options);
+    PageBlock out(PageSizeEstimate(tree, options));
+    WritePage(tree, options, out, [&](const BookmarkItem& item) { release.Before(item); });
+    page = std::move(out).Take();
   }
   // The export goes before the page is split into lines: the two never share the memory.
   document = TStringList();
-  document.SetText(page);
+  document.SetText(std::move(page));
 }
 
 }  // namespace slimmk

@@ -30,7 +30,9 @@ std::string FavoritesTitle(PageCharset charset);
 std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options);
 
 // Replaces the loaded export in `document` by its page (without the footer). `title_utf8`, when
-// given, replaces the title and heading; it is written in the page's encoding.
+// given, replaces the title and heading; it is written in the page's encoding. The export's
+// memory is given back while the page is written: should memory run out on the way
+// (std::bad_alloc), the document's lines are no longer the export's.
 void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
                        const std::optional<std::string>& title_utf8);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "bench/export_generator.h"
 #include "rewrite/line_list.h"
+#include "stamps/home_page.h"
 #include "stamps/version_text.h"
 
 namespace slimmk {
@@ -131,6 +135,34 @@ TEST(TidyPage, TitleGivenByTheUser) {
   RewriteAsTidyPage(document, false, std::string("\xE7\xA7\x81\xE3\x81\xAE <links>"));
   EXPECT_EQ(document.Get(4), "<TITLE>\x8E\x84\x82\xCC &lt;links&gt;</TITLE>");
   EXPECT_EQ(document.Get(5), "<H1>\x8E\x84\x82\xCC &lt;links&gt;</H1>");
+}
+
+// The export's memory is given back, block by block, while the page is written: only what the
+// page has no more use for may go. An export large enough for many blocks, in Chrome's layout
+// (ICON data on every other link, which the page drops), against the page written from a copy
+// of it that nothing gives back.
+TEST(TidyPage, GivingBackTheExportsMemoryKeepsThePage) {
+  const std::string text = GenerateExport(3, 100000, GeneratedLayout::kChrome);
+  TidyPageOptions options;
+  options.encoding = {PageCharset::kUtf8, "UTF-8", false};
+  options.title = FavoritesTitle(PageCharset::kUtf8);
+  options.open_in_new_window = true;
+  options.version = OwnVersionText();
+  options.home_page = HomePageUrl;
+  std::string expected;
+  for (char c : WriteTidyPage(ReadBookmarks(text), options)) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+
+  TStringList document;
+  document.SetText(text);
+  RewriteAsTidyPage(document, true, std::nullopt);
+  const std::string page = document.Text();
+  ASSERT_EQ(page.size(), expected.size());
+  EXPECT_TRUE(page == expected) << "the page differs from byte "
+                                << std::mismatch(page.begin(), page.end(), expected.begin()).first -
+                                       page.begin();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/error_box.h"
 #include "app/form1.h"
 #include "platform/path.h"
+#include "platform/save_signals-posix.h"
 #include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
 #include "stamps/version_text.h"
@@ -88,11 +89,17 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
       return kExitUsage;
     }
   }
+  // Once the page is in place, the run's end must say so: an interrupt that comes after the
+  // rename, while the program works out its status and exits, is dropped rather than turning
+  // a saved page into a run that failed.
+  HoldSignalsOnceSaved();
   if (!options.output_dir) return ConvertOne(options, title, timestamp);
 
-  // Each FILE on its own, saved as DIR/its name; the worst end is the run's.
+  // Each FILE on its own, saved as DIR/its name; the worst end is the run's. An interrupt held
+  // back after one file's save stops the run before the next file.
   int worst = kExitSuccess;
   for (const std::string& path : options.paths) {
+    LetHeldSignalsThrough();
     CommandOptions one = options;
     one.path = path;
     one.paths = {path};

@@ -5,8 +5,12 @@
 //   flush CALL file|dir|other DEV INO SIZE PATH
 //   rename CALL DEV INO OLD-PATH -> NEW-PATH
 // The lines are appended to the file named by SLIMMK_SYSCALL_TRACE.
+// With SLIMMK_SIGNAL_AT_EXIT=N as well, a program that has renamed a file sends itself signal N
+// as it exits (from this library's destructor, after main has returned), as an interrupt that
+// comes just after a save would, and writes down "signal N at exit".
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -66,12 +70,22 @@ RenameSource Source(int dirfd, const char* path) {
   return source;
 }
 
+bool g_renamed = false;
+
 void NoteRename(const char* call, const RenameSource& source, int olddirfd, const char* oldpath,
                 int newdirfd, const char* newpath) {
+  g_renamed = true;
   if (!source.known) return;
   Append(std::string("rename ") + call + " " + std::to_string(source.st.st_dev) + " " +
          std::to_string(source.st.st_ino) + " " + AtPath(olddirfd, oldpath) + " -> " +
          AtPath(newdirfd, newpath) + "\n");
+}
+
+__attribute__((destructor)) void SignalAtExit() {
+  const char* sig = getenv("SLIMMK_SIGNAL_AT_EXIT");
+  if (sig == nullptr || !g_renamed) return;
+  Append(std::string("signal ") + sig + " at exit\n");
+  kill(getpid(), atoi(sig));
 }
 
 }  // namespace
