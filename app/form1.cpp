@@ -37,8 +37,9 @@ const char kMarker[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
 
 }  // namespace
 
-bool IsExportedFavorites(const TStringList& document) {
-  return PosNoCase(kMarker, document.Get(0)) != 0;
+bool IsExportedFavorites(TStringList& document) {
+  const std::span<char> first = document.LineBytes(0);
+  return PosNoCase(kMarker, std::string_view(first.data(), first.size())) != 0;
 }
 
 TForm1::TForm1(UserInterface& ui, const TimestampSource& timestamp)
