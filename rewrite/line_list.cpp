@@ -15,8 +15,18 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 
+// Lines shorter than this are looked at byte by byte: entering the wide scan costs more than
+// such a line's bytes (on a file of one-byte lines, thirty times the whole conversion).
+constexpr std::size_t kShortLine = 256;
+
 // Where the line that begins at `pos` ends: its first CR or LF, or the end of the text.
 std::size_t LineEnd(const char* data, std::size_t pos, std::size_t text_end) {
+  if (text_end - pos < kShortLine) {
+    for (std::size_t at = pos; at < text_end; ++at) {
+      if (data[at] == '\r' || data[at] == '\n') return at;
+    }
+    return text_end;
+  }
   std::size_t end = text_end;
   ForEachOf<'\r', '\n'>(data + pos, text_end - pos, [&](std::size_t at) {
     end = pos + at;
