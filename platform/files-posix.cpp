@@ -549,22 +549,6 @@ bool WriteBatches(int fd, PageSource& page, bool write_back) {
   return true;
 }
 
-// A page given as pieces: one batch.
-class PiecesPage final : public PageSource {
- public:
-  explicit PiecesPage(std::span<const std::string_view> pieces) : pieces_(pieces) {}
-  bool NextBatch(std::vector<std::string_view>& pieces) override {
-    pieces.clear();
-    if (std::exchange(done_, true)) return false;
-    pieces.assign(pieces_.begin(), pieces_.end());
-    return !pieces.empty();
-  }
-
- private:
-  std::span<const std::string_view> pieces_;
-  bool done_ = false;
-};
-
 // A terminal, a pipe, a device or a descriptor named as the target is written as it is:
 // replacing it by a regular file (as root, even /dev/null) is never what the user meant.
 void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first, PageSource& page) {
@@ -716,11 +700,6 @@ void WriteWholeFile(const std::string& path, PageSource& page) {
   if (found != Found::kName || !SameFile(st, named)) throw EFCreateError(path);
   opened = UniqueFd();
   SaveByRename(path, place, &st, false, page);
-}
-
-void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces) {
-  PiecesPage page(pieces);
-  WriteWholeFile(path, page);
 }
 
 void WritePageToStream(std::FILE* out, PageSource& page) {
