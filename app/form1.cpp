@@ -37,9 +37,8 @@ const char kMarker[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
 
 }  // namespace
 
-bool IsExportedFavorites(TStringList& document) {
-  const std::span<char> first = document.LineBytes(0);
-  return PosNoCase(kMarker, std::string_view(first.data(), first.size())) != 0;
+bool IsExportedFavorites(const TStringList& document) {
+  return PosNoCase(kMarker, document.LineView(0)) != 0;
 }
 
 TForm1::TForm1(UserInterface& ui, const TimestampSource& timestamp)

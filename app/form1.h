@@ -27,7 +27,7 @@ enum class ReduceOutcome {
 // True when line 0 holds the bookmark-file marker, in any letter case, anywhere in the line.
 // Throws EStringListError (index 0) for a document without lines. Line 0 is looked at where it
 // stands: an export that is one long line must not be held twice.
-bool IsExportedFavorites(TStringList& document);
+bool IsExportedFavorites(const TStringList& document);
 
 class TForm1 {
  public:

@@ -225,6 +225,11 @@ std::string TStringList::Get(std::ptrdiff_t index) const {
   return std::string(LineAt(Find(static_cast<std::size_t>(index))).view());
 }
 
+std::string_view TStringList::LineView(std::ptrdiff_t index) const {
+  CheckIndex(index, Count());
+  return LineAt(Find(static_cast<std::size_t>(index))).view();
+}
+
 std::span<char> TStringList::LineBytes(std::ptrdiff_t index) {
   CheckIndex(index, Count());
   const Place place = Find(static_cast<std::size_t>(index));

@@ -32,6 +32,8 @@ class TStringList {
   // of a text it is given. All index operations throw EStringListError with the index before
   // changing anything.
   std::string Get(std::ptrdiff_t index) const;
+  // The same without the copy, for passes that only read: valid until the list next changes.
+  std::string_view LineView(std::ptrdiff_t index) const;
   void Put(std::ptrdiff_t index, std::string_view text);
   void Insert(std::ptrdiff_t index, std::string_view text);  // index == Count() appends
   void Delete(std::ptrdiff_t index);

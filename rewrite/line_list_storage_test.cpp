@@ -31,6 +31,7 @@ void ExpectSame(const TStringList& document, const std::vector<std::string>& mod
   ASSERT_EQ(document.Count(), static_cast<std::ptrdiff_t>(model.size()));
   for (std::size_t i = 0; i < model.size(); ++i) {
     ASSERT_EQ(document.Get(static_cast<std::ptrdiff_t>(i)), model[i]) << "line " << i;
+    ASSERT_EQ(document.LineView(static_cast<std::ptrdiff_t>(i)), model[i]) << "line " << i;
   }
 }
 

@@ -132,6 +132,8 @@ TEST(LineListIndex, OutOfRangeRaisesWithIndexAndChangesNothing) {
   } cases[] = {
       {"get count", 2, [](TStringList& l, std::ptrdiff_t i) { l.Get(i); }},
       {"get -1", -1, [](TStringList& l, std::ptrdiff_t i) { l.Get(i); }},
+      {"view count", 2, [](TStringList& l, std::ptrdiff_t i) { l.LineView(i); }},
+      {"view -1", -1, [](TStringList& l, std::ptrdiff_t i) { l.LineView(i); }},
       {"put count", 2, [](TStringList& l, std::ptrdiff_t i) { l.Put(i, "x"); }},
       {"delete count", 2, [](TStringList& l, std::ptrdiff_t i) { l.Delete(i); }},
       {"delete -1", -1, [](TStringList& l, std::ptrdiff_t i) { l.Delete(i); }},

@@ -243,8 +243,7 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     // The lines where they stand in the list: a table of them would cost as much again as the
     // list's own on a file of short lines.
     const auto line_at = [&document](std::size_t i) {
-      const std::span<char> bytes = document.LineBytes(static_cast<std::ptrdiff_t>(i));
-      return std::string_view(bytes.data(), bytes.size());
+      return document.LineView(static_cast<std::ptrdiff_t>(i));
     };
     Utf8Check check;
     for (std::size_t i = 0; i < count; ++i) check.Feed(line_at(i));
