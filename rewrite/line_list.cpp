@@ -420,7 +420,8 @@ constexpr std::size_t kBatchPieces = 512;
 }  // namespace
 
 LinePage::LinePage(const TStringList& list) : list_(list) {
-  static_assert(kStagingBytes / 2 >= TStringList::kRunLines * (kCopyBelow + 2));
+  // A run grows to just under twice kRunLines lines before it is cut in two.
+  static_assert(kStagingBytes / 2 >= (2 * TStringList::kRunLines - 1) * (kCopyBelow + 2));
   // The page is made from the runs as they stand: a run whose lines a caller moved gets its
   // records first.
   list_.SettleCursor();

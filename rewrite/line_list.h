@@ -52,8 +52,10 @@ class TStringList {
   std::string Text() const;
 
   // For a pass that rewrites lines where they stand, without copying them out and back: the
-  // bytes of line i, writable, valid until the list next changes. ShortenLine keeps the first
-  // `size` bytes of line i (no more than it holds).
+  // bytes of line i, writable until the next call on the list (readable until the list next
+  // changes). Untouched lines are found by their breaks, so a break written into a line is
+  // noticed only while the list has not yet looked at another run of lines. ShortenLine keeps
+  // the first `size` bytes of line i (no more than it holds).
   std::span<char> LineBytes(std::ptrdiff_t index);
   void ShortenLine(std::ptrdiff_t index, std::size_t size);
 
