@@ -328,72 +328,63 @@ bool WaitForNewName(const fs::path& dir, const std::string& known) {
   return false;
 }
 
+// Saves a page over "old" in a child that `write_page` runs in, sends `sig` once the temporary
+// file is there, and checks what is left: the old file, or the whole page where the save won
+// the race, and no temporary file either way.
+template <class WritePage>
+void ExpectAnInterruptLeavesTheOldFileOrTheWholePage(const TempDir& dir, int sig,
+                                                     std::uintmax_t page_size,
+                                                     WritePage write_page) {
+  const std::string path = dir.File("favorites.htm");
+  Save(path, "old");
+  SCOPED_TRACE(sig);
+  pid_t pid = fork();
+  if (pid == 0) {
+    const struct rlimit no_core = {0, 0};  // SIGQUIT and SIGABRT would dump a core
+    setrlimit(RLIMIT_CORE, &no_core);
+    try {
+      write_page(path);
+    } catch (...) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  ASSERT_TRUE(WaitForNewName(dir.path(), "favorites.htm"));
+  kill(pid, sig);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    EXPECT_EQ(fs::file_size(path), page_size);
+  } else {
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(ReadBytes(path), "old");
+  }
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"favorites.htm"});
+}
+
 TEST_F(FileWritePosixTest, AnInterruptDuringTheSaveRemovesTheTemporaryFile) {
-  const std::string path = dir_.Write("favorites.htm", "old");
   // A large page from one block written many times, so that the save takes a while.
   const std::string block(1 << 20, 'p');
   const std::vector<std::string_view> pieces(512, block);
   // Every signal whose default action ends the program.
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGXCPU, SIGUSR1, SIGUSR2,
                   SIGVTALRM, SIGPROF, SIGABRT, SIGRTMIN}) {
-    SCOPED_TRACE(sig);
-    pid_t pid = fork();
-    if (pid == 0) {
-      const struct rlimit no_core = {0, 0};  // SIGQUIT and SIGABRT would dump a core
-      setrlimit(RLIMIT_CORE, &no_core);
-      try {
-        WriteWholeFile(path, pieces);
-      } catch (...) {
-        _exit(2);
-      }
-      _exit(0);
-    }
-    ASSERT_TRUE(WaitForNewName(dir_.path(), "favorites.htm"));
-    kill(pid, sig);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      // The save won the race: then the page is there in full.
-      EXPECT_EQ(fs::file_size(path), block.size() * pieces.size());
-      Save(path, "old");
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;
-      EXPECT_EQ(WTERMSIG(status), sig);
-      EXPECT_EQ(ReadBytes(path), "old");
-    }
-    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+    ExpectAnInterruptLeavesTheOldFileOrTheWholePage(
+        dir_, sig, block.size() * pieces.size(),
+        [&](const std::string& path) { WriteWholeFile(path, pieces); });
   }
 }
 
 // The same while a page made a batch at a time is written as it is made: whichever batch the
 // signal meets, the temporary file goes.
 TEST_F(FileWritePosixTest, AnInterruptDuringAPageOfManyBatchesRemovesTheTemporaryFile) {
-  const std::string path = dir_.Write("favorites.htm", "old");
   for (int sig : {SIGTERM, SIGINT, SIGUSR1}) {
-    SCOPED_TRACE(sig);
-    pid_t pid = fork();
-    if (pid == 0) {
-      TurnPage page(2048, 256 << 10);
-      try {
-        WriteWholeFile(path, page);
-      } catch (...) {
-        _exit(2);
-      }
-      _exit(0);
-    }
-    ASSERT_TRUE(WaitForNewName(dir_.path(), "favorites.htm"));
-    kill(pid, sig);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-      EXPECT_EQ(fs::file_size(path), std::uintmax_t{2048} * (256 << 10));
-      Save(path, "old");
-    } else {
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;
-      EXPECT_EQ(WTERMSIG(status), sig);
-      EXPECT_EQ(ReadBytes(path), "old");
-    }
-    EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"favorites.htm"});
+    ExpectAnInterruptLeavesTheOldFileOrTheWholePage(dir_, sig, std::uintmax_t{2048} * (256 << 10),
+                                                    [](const std::string& path) {
+                                                      TurnPage page(2048, 256 << 10);
+                                                      WriteWholeFile(path, page);
+                                                    });
   }
 }
 

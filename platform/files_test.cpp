@@ -152,6 +152,16 @@ void Save(const std::string& path, std::string_view bytes) {
   WriteWholeFile(path, pieces);
 }
 
+// Compares a large file's bytes with `expected`, naming where they first differ instead of
+// printing megabytes of both.
+void ExpectFileHolds(const std::string& path, const std::string& expected) {
+  const std::string saved = ReadBytes(path);
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected)
+      << "the bytes differ at offset "
+      << std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+}
+
 class FileWriteTest : public testing::Test {
  protected:
   TempDir dir_;
@@ -197,11 +207,7 @@ TEST_F(FileWriteTest, ALargePageArrivesWholeAndInOrder) {
   WriteWholeFile(path, pieces);
   std::string expected;
   for (std::string_view piece : pieces) expected += piece;
-  const std::string saved = ReadBytes(path);
-  ASSERT_EQ(saved.size(), expected.size());
-  EXPECT_TRUE(saved == expected)
-      << "the bytes differ at offset "
-      << std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+  ExpectFileHolds(path, expected);
   EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
 }
 
@@ -332,11 +338,7 @@ TEST_F(FileWriteTest, APageOfManyBatchesArrivesWholeAndInOrder) {
   const std::string path = dir_.Write("page.htm", "old");
   WriteWholeFile(path, page);
   const std::string expected = page.Expected();
-  const std::string saved = ReadBytes(path);
-  ASSERT_EQ(saved.size(), expected.size());
-  EXPECT_TRUE(saved == expected)
-      << "the bytes differ at offset "
-      << std::mismatch(saved.begin(), saved.end(), expected.begin()).first - saved.begin();
+  ExpectFileHolds(path, expected);
   EXPECT_EQ(Names(dir_.path()), std::vector<std::string>{"page.htm"});
 }
 

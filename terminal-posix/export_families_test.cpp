@@ -1,16 +1,12 @@
 // The terminal program on a sample export of each family of browsers and services: the page
 // it saves, byte for byte, against the page expected of it.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "testing/fixtures.h"
+#include "testing/program_run-posix.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -23,32 +19,12 @@ const std::string kExpected = std::string(SLIMMK_SOURCE_DIR) + "/testing/data/ex
 const char* const kFamilies[] = {"ie8-utf8-bom", "chrome",         "firefox",
                                  "safari",       "netscape4-sjis", "bookmark-service"};
 
-struct Outcome {
-  int status;
-  std::string err;
-};
-
-// Runs the program with nothing on standard input and the locale `lc_all`.
-Outcome RunSlimmk(const TempDir& dir, const std::vector<std::string>& arguments,
-                  const char* lc_all = "C.UTF-8") {
-  const std::string err = dir.File(".stderr");
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in_fd = open("/dev/null", O_RDONLY);
-    int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(in_fd, 0);
-    dup2(err_fd, 2);
-    setenv("LC_ALL", lc_all, 1);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(SLIMMK_PROGRAM));
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(SLIMMK_PROGRAM, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(err)};
+// Runs the program with nothing on standard input, in a UTF-8 locale that speaks English.
+ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments) {
+  ProgramRunOptions options;
+  options.stdin_path = "/dev/null";
+  options.environment = {{"LC_ALL", "C.UTF-8"}};
+  return RunTerminalProgram(arguments, options);
 }
 
 std::string WithoutTargets(std::string page) {
@@ -65,12 +41,12 @@ TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
     const std::string expected = ReadBytes(kExpected + family + ".new-window.htm");
     const std::string out = dir.File(std::string(family) + ".htm");
 
-    Outcome run = RunSlimmk(dir, {"--new-window", "-o", out, input});
+    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, input});
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << family;
 
     // Answered No, the page is the same without a single target attribute.
-    run = RunSlimmk(dir, {"--same-window", "-o", out, input});
+    run = RunSlimmk({"--same-window", "-o", out, input});
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), WithoutTargets(expected)) << family;
   }
@@ -89,7 +65,8 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
       {"netscape4-sjis", "\x8E\x84\x82\xCC\x9E\x78 &amp; co"},
   };
   for (const Case& c : cases) {
-    Outcome run = RunSlimmk(dir, {typed, "--same-window", "-o", out, kSamples + c.family + ".htm"});
+    ProgramRunResult run =
+        RunSlimmk({typed, "--same-window", "-o", out, kSamples + c.family + ".htm"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string page = ReadBytes(out);
     EXPECT_NE(page.find("\r\n<TITLE>" + c.title + "</TITLE>\r\n<H1>" + c.title + "</H1>\r\n"),
@@ -98,12 +75,12 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
   }
 
   // Bytes that are no text in the terminal's character set: refused before anything is read.
-  Outcome run =
-      RunSlimmk(dir, {"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  ProgramRunResult run =
+      RunSlimmk({"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("title"), std::string::npos);
 
-  run = RunSlimmk(dir, {"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  run = RunSlimmk({"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("the title is empty"), std::string::npos);
 }
@@ -113,7 +90,7 @@ TEST(ExportFamilies, TitleOnAClassicExport) {
   TempDir dir;
   const std::string out = dir.File("page.htm");
   const std::string sample = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites.htm";
-  Outcome run = RunSlimmk(dir, {"--title=Links", "--new-window", "-o", out, sample});
+  ProgramRunResult run = RunSlimmk({"--title=Links", "--new-window", "-o", out, sample});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected =
       ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/favorites.new-window.htm");
@@ -129,7 +106,8 @@ TEST(ExportFamilies, TitleOnAClassicExport) {
 TEST(ExportFamilies, ClassicOptionAppliesTheLineRulesToAnyLayout) {
   TempDir dir;
   const std::string out = dir.File("page.htm");
-  Outcome run = RunSlimmk(dir, {"--classic", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  ProgramRunResult run =
+      RunSlimmk({"--classic", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string page = ReadBytes(out);
   EXPECT_NE(page.find("<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>\r\n"
@@ -138,7 +116,7 @@ TEST(ExportFamilies, ClassicOptionAppliesTheLineRulesToAnyLayout) {
   EXPECT_NE(page.find("<LI><A HREF=\"https://example.org/\">Example Org</A>"), std::string::npos);
 
   // Without it the same export gets the tidy page.
-  run = RunSlimmk(dir, {"--same-window", "-o", out, kSamples + "chrome.htm"});
+  run = RunSlimmk({"--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(out).find("<H1>Bookmarks</H1>"), std::string::npos);
 }
