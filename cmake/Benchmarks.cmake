@@ -7,3 +7,6 @@ target_link_libraries(slimmk_generate_export PRIVATE slimbench_export)
 
 add_executable(slimmk_bench bench/stages_bench.cpp)
 target_link_libraries(slimmk_bench PRIVATE slimmk_core slimbench_export benchmark::benchmark)
+
+add_executable(slimmk_io_floor bench/io_floor_main.cpp)
+target_link_libraries(slimmk_io_floor PRIVATE slimmk_core)
