@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -141,6 +142,27 @@ void BM_TidyPageChrome(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+// What one pass over the export's bytes costs, the least any stage can take: the C library's
+// search for a byte that is not there, and its copy into another block. At a million entries
+// the export is far larger than the processor's caches, so each pass comes from main memory.
+void BM_OnePassScan(benchmark::State& state) {
+  const std::string bytes = GenerateExport(kSeed, static_cast<std::uint64_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::memchr(bytes.data(), '\x01', bytes.size()));
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+void BM_OnePassCopy(benchmark::State& state) {
+  const std::string bytes = GenerateExport(kSeed, static_cast<std::uint64_t>(state.range(0)));
+  std::string copy(bytes.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
   // On a shared machine the fastest run says most about the code.
@@ -154,6 +176,8 @@ BENCHMARK(BM_LoadAndSplitBlock16)->Apply(Sizes);
 BENCHMARK(BM_EntryLineRulesBlock16)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
 BENCHMARK(BM_TidyPageChrome)->Apply(Sizes);
+BENCHMARK(BM_OnePassScan)->Apply(Sizes);
+BENCHMARK(BM_OnePassCopy)->Apply(Sizes);
 
 }  // namespace
 }  // namespace slimmk
