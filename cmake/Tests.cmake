@@ -25,6 +25,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
+  testing/failing_allocations.cpp
   testing/fixtures.cpp
   testing/temp_dir.cpp
 )

@@ -533,13 +533,13 @@ void StartWriteBack(int fd, off_t from, off_t size) {
 #endif
 }
 
-// Writes the whole page, batch by batch, as it is made. `write_back` starts each batch on its
-// way to the disk once written. False, with errno, on a failed write; whatever the page source
-// throws is thrown on.
-bool WriteBatches(int fd, PageSource& page, bool write_back) {
-  std::vector<std::string_view> batch;
+// Writes the whole page, batch by batch, as it is made, from `batch` on when the caller has had
+// the first one made already. `write_back` starts each batch on its way to the disk once
+// written. False, with errno, on a failed write; whatever the page source throws is thrown on.
+bool WriteBatches(int fd, PageSource& page, bool write_back,
+                  std::vector<std::string_view> batch = {}) {
   off_t offset = 0;
-  while (page.NextBatch(batch)) {
+  for (bool more = !batch.empty() || page.NextBatch(batch); more; more = page.NextBatch(batch)) {
     if (!WriteAll(fd, batch)) return false;
     off_t size = 0;
     for (std::string_view piece : batch) size += static_cast<off_t>(piece.size());
@@ -558,8 +558,12 @@ void WriteInPlace(const std::string& path, UniqueFd fd, bool empty_first, PageSo
   if (flags < 0 || fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) < 0) {
     throw EFCreateError(path, errno);
   }
+  // The first batch is made before the file is emptied: a page that cannot be made at all
+  // leaves it as it was.
+  std::vector<std::string_view> first;
+  page.NextBatch(first);
   if (empty_first && ftruncate(fd.get(), 0) != 0) throw EFCreateError(path, errno);
-  if (!WriteBatches(fd.get(), page, false)) throw EWriteError(errno);
+  if (!WriteBatches(fd.get(), page, false, std::move(first))) throw EWriteError(errno);
 }
 
 // A name of /proc such as /dev/stdout or /dev/fd/3 that stands for one of this program's own

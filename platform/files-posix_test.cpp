@@ -310,6 +310,39 @@ TEST_F(FileWritePosixTest, DevicesAndPipesAreWrittenAsTheyAre) {
   EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
 }
 
+// A regular file reached through a descriptor of this process that is not open for writing, or
+// deleted while open, is written where it stands. A page that cannot be made at all leaves it
+// as it was; one that fails after its first batch leaves what was written.
+TEST_F(FileWritePosixTest, AFileWrittenWhereItStandsIsKeptWhenThePageFailsAtOnce) {
+  struct Case {
+    const char* what;
+    bool deleted;
+    std::size_t fail_at;    // the batch the page fails at
+    bool first_batch_left;  // whether the file then holds the first batch, or the old page
+  };
+  const Case cases[] = {
+      {"read-only descriptor, page fails at once", false, 0, false},
+      {"deleted while open, page fails at once", true, 0, false},
+      {"read-only descriptor, page fails after a batch", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir_.Write("kept.htm", "old page\r\n");
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    if (c.deleted) {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    TurnPage failing(4, 10, c.fail_at);
+    EXPECT_THROW(WriteWholeFile("/proc/self/fd/" + std::to_string(fd), failing), std::bad_alloc);
+    char bytes[64] = {};
+    const ssize_t n = pread(fd, bytes, sizeof bytes, 0);
+    close(fd);
+    EXPECT_EQ(std::string(bytes, n > 0 ? static_cast<std::size_t>(n) : 0),
+              c.first_batch_left ? TurnPage(1, 10).Expected() : "old page\r\n");
+  }
+}
+
 TEST_F(FileWritePosixTest, APipeWithoutReaderIsACreateErrorNotAHang) {
   const std::string fifo = dir_.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -32,7 +32,8 @@ class PageSource {
  public:
   // Fills `pieces` (emptied first) with the next bytes of the page, in order; false, with no
   // pieces, once the page is complete. The pieces stay valid until NextBatch has been called
-  // twice more.
+  // twice more. Whatever may fail should fail by the first batch: a batch written to a pipe or
+  // a device cannot be taken back.
   virtual bool NextBatch(std::vector<std::string_view>& pieces) = 0;
 
  protected:
@@ -41,7 +42,10 @@ class PageSource {
 
 // Makes the file at `path` hold the page as its whole content.
 // Throws EFCreateError when the file cannot be created, EWriteError when not every byte could
-// be written; whatever the page source throws leaves the target as it was too.
+// be written. A file saved under its name stays as it was on any failure, the page source's
+// exceptions included. A terminal, a pipe, a device, or a file named by a descriptor or deleted
+// while open is written where it is: it stays as it was when the page source throws before its
+// first batch, and keeps what was written before a later failure.
 void WriteWholeFile(const std::string& path, PageSource& page);
 // The same for a page given as pieces, in order.
 void WriteWholeFile(const std::string& path, std::span<const std::string_view> pieces);

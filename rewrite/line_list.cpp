@@ -168,9 +168,10 @@ void TStringList::LoadCursor(std::size_t run) const {
 
 // A caller may have written a break into a line handed out by LineBytes; the run's lines would
 // then be found in other places. Such a run keeps the places it had, as records.
+// The marks are kept until the records are made: should that run out of memory, the run still
+// knows that its breaks no longer tell where its lines are.
 void TStringList::SettleCursor() const {
-  std::uint64_t written = std::exchange(cursor_.written, 0);
-  for (; written; written &= written - 1) {
+  for (std::uint64_t written = cursor_.written; written; written &= written - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(written));
     const char* const line = buffer_.data() + cursor_.start[k];
     if (LineEnd(line, 0, cursor_.size[k]) != cursor_.size[k]) {
@@ -178,6 +179,7 @@ void TStringList::SettleCursor() const {
       return;
     }
   }
+  cursor_.written = 0;
 }
 
 void TStringList::DropCursor() const {
@@ -211,6 +213,22 @@ void TStringList::InsertRun(std::size_t at, Run run) {
   DropCursor();
   runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(at), std::move(run));
   MarkStale(at);
+}
+
+// Cuts a run of records after its first kRunLines lines. Everything that may run out of memory
+// comes before a line moves, so that a failure leaves every line in one run, once.
+void TStringList::SplitRun(std::size_t at) {
+  DropCursor();
+  const std::size_t moving = runs_[at].count - kRunLines;
+  Run second;
+  second.records = std::make_unique<LineRecords>();
+  second.records->lines.reserve(moving);
+  InsertRun(at + 1, std::move(second));
+  std::vector<Line>& first = runs_[at].records->lines;
+  runs_[at + 1].records->lines.assign(first.begin() + kRunLines, first.end());
+  runs_[at + 1].count = moving;
+  first.resize(kRunLines);
+  runs_[at].count = kRunLines;
 }
 
 void TStringList::EraseRun(std::size_t at) {
@@ -263,8 +281,13 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
     Add(text);
     return;
   }
-  const Place place = Find(static_cast<std::size_t>(index));
+  Place place = Find(static_cast<std::size_t>(index));
   MakeRecords(place.run);
+  // A run that would grow to twice its size is cut in two first, so that inserting stays cheap.
+  if (runs_[place.run].count >= 2 * kRunLines - 1) {
+    SplitRun(place.run);
+    place = Find(static_cast<std::size_t>(index));
+  }
   std::vector<Line>& lines = runs_[place.run].records->lines;
   Line copy = OwnCopy(text);
   try {
@@ -276,17 +299,6 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
   ++runs_[place.run].count;
   ++count_;
   MarkStale(place.run + 1);
-  // A run that has grown to twice its size is cut in two, so that inserting stays cheap.
-  if (lines.size() >= 2 * kRunLines) {
-    Run second;
-    second.records = std::make_unique<LineRecords>();
-    second.records->lines.assign(lines.begin() + kRunLines, lines.end());
-    second.count = lines.size() - kRunLines;
-    InsertRun(place.run + 1, std::move(second));
-    std::vector<Line>& first = runs_[place.run].records->lines;
-    first.resize(kRunLines);
-    runs_[place.run].count = kRunLines;
-  }
 }
 
 void TStringList::Delete(std::ptrdiff_t index) {
@@ -314,7 +326,12 @@ std::ptrdiff_t TStringList::Add(std::string_view text) {
   }
   Run& run = runs_.back();
   Line copy = OwnCopy(text);
-  run.records->lines.push_back(copy);
+  try {
+    run.records->lines.push_back(copy);
+  } catch (...) {
+    Release(copy);
+    throw;
+  }
   ++run.count;
   ++count_;
   return Count() - 1;
@@ -425,6 +442,9 @@ LinePage::LinePage(const TStringList& list) : list_(list) {
   // The page is made from the runs as they stand: a run whose lines a caller moved gets its
   // records first.
   list_.SettleCursor();
+  // All the page needs is had before the first batch: once a batch is out, on a pipe or a
+  // device that cannot be taken back, making the next one cannot run out of memory.
+  for (std::unique_ptr<char[]>& staging : staging_) staging.reset(new char[kStagingBytes]);
 }
 
 void LinePage::AddPiece(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
@@ -442,9 +462,7 @@ void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, 
     AddPiece(pieces, kCrLf, 2);
     return;
   }
-  std::unique_ptr<char[]>& staging = staging_[static_cast<std::size_t>(turn_)];
-  if (!staging) staging.reset(new char[kStagingBytes]);
-  char* const place = staging.get() + staged_;
+  char* const place = staging_[static_cast<std::size_t>(turn_)].get() + staged_;
   if (size) std::memcpy(place, data, size);
   place[size] = '\r';
   place[size + 1] = '\n';
@@ -454,6 +472,9 @@ void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, 
 
 bool LinePage::NextBatch(std::vector<std::string_view>& pieces) {
   pieces.clear();
+  // The most a batch can have: a run (under twice kRunLines lines, two pieces a line at most) on
+  // top of a batch just short of kBatchPieces.
+  pieces.reserve(kBatchPieces + 2 * 2 * TStringList::kRunLines);
   turn_ ^= 1;
   staged_ = 0;
   batch_bytes_ = 0;

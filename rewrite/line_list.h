@@ -136,6 +136,7 @@ class TStringList {
   void MakeRecords(std::size_t run) const;
   void MarkStale(std::size_t run) const;
   void InsertRun(std::size_t at, Run run);
+  void SplitRun(std::size_t at);
   void EraseRun(std::size_t at);
 
   BigBuffer buffer_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <random>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "rewrite/entry_lines.h"
 #include "rewrite/line_list.h"
+#include "testing/failing_allocations.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -419,4 +421,137 @@ TEST(LineListRunsTest, SetTextAdoptsABufferAndSplitsItWhereItStands) {
 
 }  // namespace
 
+}  // namespace slimmk
+
+namespace slimmk {
+namespace {
+
+// Running out of memory part way through a change leaves the list as it was before the change
+// or as it is after it, never a line lost, doubled or shared between two runs.
+
+std::vector<std::string> NumberedLines(std::size_t count) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+std::string WithBareBreaks(const std::vector<std::string>& lines) {
+  std::string file;
+  for (const std::string& line : lines) file += line + "\n";
+  return file;
+}
+
+TEST(LineListOutOfMemoryTest, AnInsertThatCutsARunLosesNoLineWhicheverAllocationFails) {
+  for (long fail_at = 1; fail_at <= 12; ++fail_at) {
+    SCOPED_TRACE(testing::Message() << "allocation " << fail_at << " fails");
+    // Two runs of 64 loaded lines; the first grows by inserts to one line short of being cut,
+    // and a break is written into a line of the second, which the list must not lose track of.
+    std::vector<std::string> model = NumberedLines(128);
+    TStringList document;
+    document.SetText(WithBareBreaks(model));
+    for (int i = 0; i < 63; ++i) {
+      document.Insert(63, "inserted " + std::to_string(i));
+      model.insert(model.begin() + 63, "inserted " + std::to_string(i));
+    }
+    document.LineBytes(150)[0] = '\n';
+    model[150][0] = '\n';
+    std::vector<std::string> after = model;
+    after.insert(after.begin() + 63, "one more");
+
+    bool failed = false, made_to_fail = false;
+    {
+      FailingAllocations failing(fail_at);
+      try {
+        document.Insert(63, "one more");
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+      made_to_fail = failing.Failed();
+    }
+    EXPECT_EQ(failed, made_to_fail);
+    ExpectSame(document, failed ? model : after);
+    EXPECT_EQ(document.Text(), Joined(failed ? model : after));
+    // The list goes on working: inserts into both halves and a page of them all.
+    document.Insert(10, "early");
+    document.Insert(document.Count() - 5, "late");
+    std::vector<std::string>& now = failed ? model : after;
+    now.insert(now.begin() + 10, "early");
+    now.insert(now.end() - 5, "late");
+    ExpectSame(document, now);
+    EXPECT_EQ(document.Text(), Joined(now));
+  }
+}
+
+// A break written into a line is remembered even when giving its run records runs out of
+// memory: the run's lines must not be found again by their breaks.
+TEST(LineListOutOfMemoryTest, ABreakWrittenIntoALineIsNotForgottenWhenMemoryRunsOut) {
+  std::vector<std::string> model = NumberedLines(128);
+  TStringList document;
+  document.SetText(WithBareBreaks(model));
+  document.LineBytes(70)[2] = '\r';
+  model[70][2] = '\r';
+  bool failed = false;
+  {
+    // Moving to the first run settles the second, which needs records for it.
+    FailingAllocations failing(1);
+    try {
+      document.LineView(0);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+  EXPECT_TRUE(failed);
+  ExpectSame(document, model);
+  EXPECT_EQ(document.Text(), Joined(model));
+}
+
+// Once the first batch of a page is made, the rest are made without allocating: on a pipe or a
+// device a batch that is out cannot be taken back, so nothing may fail after it.
+TEST(LineListOutOfMemoryTest, EveryBatchAfterTheFirstIsMadeWithoutAllocating) {
+  // Untouched runs, runs with records, long lines that go out where they stand, lines of the
+  // list's own and lines that lost their CR LF: several batches of every kind of piece.
+  std::string file;
+  std::vector<std::string> model;
+  for (std::size_t i = 0; file.size() < (std::size_t{12} << 20); ++i) {
+    std::string line =
+        i % 97 == 5 ? std::string(5000 + i % 3000, 'L') : "line " + std::to_string(i);
+    file += line + (i % 3 == 0 ? "\n" : "\r\n");
+    model.push_back(std::move(line));
+  }
+  TStringList document;
+  document.SetText(file);
+  for (std::size_t i = 3; i < model.size(); i += 211) {
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    document.Put(at, "put " + std::to_string(i));
+    model[i] = "put " + std::to_string(i);
+    document.ShortenLine(at + 1, 2);
+    model[i + 1].resize(2);
+  }
+  const std::string expected = Joined(model);
+
+  LinePage page(document);
+  std::vector<std::string_view> pieces;
+  std::string made;
+  made.reserve(expected.size());
+  ASSERT_TRUE(page.NextBatch(pieces));
+  for (std::string_view piece : pieces) made += piece;
+  std::size_t batches = 1;
+  bool failed = false;
+  {
+    FailingAllocations failing(0);
+    try {
+      while (page.NextBatch(pieces)) {
+        for (std::string_view piece : pieces) made += piece;
+        ++batches;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+  EXPECT_FALSE(failed);
+  EXPECT_GT(batches, 3u);
+  EXPECT_TRUE(made == expected);
+}
+
+}  // namespace
 }  // namespace slimmk
