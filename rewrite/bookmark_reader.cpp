@@ -256,13 +256,19 @@ class TagScanner {
   void Begin(std::string_view opening) {
     comment_ = opening.starts_with("<!--");
     quote_ = 0;
+    unquoted_ = false;
     last_ = 0;
-    dashes_ = 0;
+    // The opening's own dashes count: "<!-->" and "<!--->" are whole (empty) comments, as a
+    // browser reads them.
+    dashes_ = comment_ ? 2 : 0;
   }
 
   // A quote left open at the end of a line ends there: a value cut short would otherwise run
-  // on over the rest of the file and every entry in it.
-  void NextLine() { quote_ = 0; }
+  // on over the rest of the file and every entry in it. So does a value without quotes.
+  void NextLine() {
+    quote_ = 0;
+    unquoted_ = false;
+  }
 
   // The position of the tag's closing ">" in `text` from `from` on, or of the "<" of a tag that
   // begins before it (which ends this one), or npos.
@@ -279,12 +285,19 @@ class TagScanner {
         last_ = c;
         continue;
       }
+      if (c == '>' || (c == '<' && OpensTag(text, i))) return i;
+      // A value without quotes runs to a blank: an "=" inside it (an address's query) begins
+      // no value of its own.
+      if (unquoted_) {
+        unquoted_ = !IsBlank(c);
+        continue;
+      }
       // A quote opens a value only right after "=": an apostrophe in an unquoted address or in
       // a stray word does not swallow the rest of the file.
-      if ((c == '"' || c == '\'') && last_ == '=') {
+      if (last_ == '=' && (c == '"' || c == '\'')) {
         quote_ = c;
-      } else if (c == '>' || (c == '<' && OpensTag(text, i))) {
-        return i;
+      } else if (last_ == '=' && !IsBlank(c)) {
+        unquoted_ = true;
       }
       if (!IsBlank(c)) last_ = c;
     }
@@ -295,6 +308,7 @@ class TagScanner {
  private:
   bool comment_ = false;
   char quote_ = 0;
+  bool unquoted_ = false;
   char last_ = 0;
   int dashes_ = 0;
 };

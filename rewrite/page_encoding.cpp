@@ -44,6 +44,15 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// The Chinese and Korean double-byte charsets. Like Shift-JIS they keep ASCII as ASCII, and the
+// second byte of a character is never one that markup is made of ("<", ">", quotes, "=", "&").
+bool IsAsciiSafeEastAsian(const std::string& n) {
+  return n == "gbk" || n == "x-gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" ||
+         n == "windows-936" || n == "euc-cn" || n == "big5" || n == "big5-hkscs" ||
+         n == "cn-big5" || n == "x-x-big5" || n == "cp950" || n == "euc-kr" ||
+         n == "ks_c_5601-1987" || n == "windows-949" || n == "cp949";
+}
+
 }  // namespace
 
 bool StartsWithUtf8Bom(std::string_view bytes) { return bytes.starts_with(kUtf8Bom); }
@@ -60,7 +69,8 @@ std::optional<PageCharset> CharsetFromName(std::string_view name) {
   }
   if (n.starts_with("iso-8859-") || n.starts_with("windows-125") || n == "us-ascii" ||
       n == "ascii" || n == "latin1" || n == "iso_8859-1" || n == "l1" || n == "macintosh" ||
-      n == "x-mac-roman" || n == "koi8-r" || n == "koi8-u" || n == "tis-620") {
+      n == "x-mac-roman" || n == "koi8-r" || n == "koi8-u" || n == "tis-620" ||
+      n == "windows-874" || IsAsciiSafeEastAsian(n)) {
     if (IsPlainName(name)) return PageCharset::kOtherAscii;
   }
   return std::nullopt;

@@ -19,21 +19,24 @@ namespace {
 // お気に入り
 constexpr char kFavoritesUtf8[] = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";
 
+// Indentation stops growing here: otherwise an export of a few kilobytes of nested lists would
+// give a page of gigabytes (four blanks a level on every line, the square of the depth).
+constexpr int kDeepestIndent = 32;
+
 template <class Out>
 void Indent(Out& out, int depth) {
-  out.append(static_cast<std::size_t>(depth) * 4, ' ');
+  out.append(static_cast<std::size_t>(std::min(depth, kDeepestIndent)) * 4, ' ');
 }
 
 // The address goes between double quotes: one quoted otherwise in the export keeps its bytes
-// but for the double quotes, which would end it early.
+// but for the double quotes, which would end it early. A line break inside it is left out, as a
+// browser leaves it out of the address it follows.
 template <class Out>
 void AppendAddress(Out& out, std::string_view href) {
   for (char c : href) {
     if (c == '"') {
       out += "&quot;";
-    } else if (c == '\n') {
-      out += ' ';
-    } else {
+    } else if (c != '\n') {
       out += c;
     }
   }
@@ -48,7 +51,8 @@ std::size_t PageSizeEstimate(const BookmarkTree& tree, const TidyPageOptions& op
     if (item.kind == BookmarkKind::kListStart) ++levels;
     if (item.kind == BookmarkKind::kListEnd && levels > 1) --levels;
     // Indentation, the markup around the texts, and a double quote that grows to "&quot;".
-    size += levels * 4 + 48 + item.text.size() + item.href.size() * 6 / 5 + 8;
+    size += std::min<std::size_t>(levels, kDeepestIndent + 1) * 4 + 48 + item.text.size() +
+            item.href.size() * 6 / 5 + 8;
   }
   return size;
 }

@@ -66,6 +66,9 @@ TEST(TidyPage, ListsNestAsInTheExport) {
       {"a double quote in an address stays inside it", "<DT><A HREF='a\"b'>t</A>",
        "<UL><p>\n    <LI><A HREF=\"a&quot;b\">t</A>\n</UL><p>\n"},
       {"a link without an address", "<DT><A>t</A>", "<UL><p>\n    <LI><A>t</A>\n</UL><p>\n"},
+      {"an address over two lines loses the break, as a browser reads it",
+       "<DT><A HREF=\"http://a.example/very/long/\npath\">T</A>",
+       "<UL><p>\n    <LI><A HREF=\"http://a.example/very/long/path\">T</A>\n</UL><p>\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Body(WriteTidyPage(ReadBookmarks(c.export_text), Options(false))), c.body) << c.name;
@@ -112,6 +115,11 @@ TEST(TidyPage, PageInTheExportsEncoding) {
       {"Western declared",
        marker + "<META CONTENT=\"text/html; charset=windows-1252\">\r\n" + entry,
        "<!-- Reduced by Slimmark v", "windows-1252", "&#12362;&#27671;&#12395;&#20837;&#12426;"},
+      // A GBK title that would pass for Shift-JIS bytes: the page keeps the declaration.
+      {"Chinese declared",
+       marker + "<META CONTENT=\"text/html; charset=GBK\">\r\n" +
+           "<DL><p>\r\n<DT><A HREF=\"u\">\xD6\xD0\xCE\xC4</A>\r\n</DL><p>\r\n",
+       "<!-- Reduced by Slimmark v", "GBK", "&#12362;&#27671;&#12395;&#20837;&#12426;"},
   };
   for (const Case& c : cases) {
     TStringList document;
@@ -125,6 +133,21 @@ TEST(TidyPage, PageInTheExportsEncoding) {
         << c.name;
     EXPECT_EQ(lines[4], "<TITLE>" + c.title + "</TITLE>") << c.name;
     EXPECT_EQ(lines[5], "<H1>" + c.title + "</H1>") << c.name;
+  }
+}
+
+// Lists nested far deeper than any browser makes them indent no further after a point: the page
+// stays in proportion to the export instead of growing with the square of the depth.
+TEST(TidyPage, DeepNestingKeepsThePageInProportion) {
+  for (int depth : {40, 2000}) {
+    SCOPED_TRACE(depth);
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<DL>\n";
+    text += "<DT><A HREF=\"u\">t</A>\n";
+    const std::string body = Body(WriteTidyPage(ReadBookmarks(text), Options(false)));
+    EXPECT_NE(body.find(std::string(32 * 4, ' ') + "<LI><A HREF=\"u\">t</A>\n"), std::string::npos);
+    EXPECT_EQ(body.find(std::string(33 * 4, ' ')), std::string::npos);
+    EXPECT_LT(body.size(), text.size() * 100);
   }
 }
 
