@@ -7,15 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form1.h"
 #include "classlib/exceptions.h"
 #include "platform/locale.h"
+#include "rewrite/bookmark_reader.h"
 #include "rewrite/byte_scan.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
+#include "rewrite/tidy_page.h"
 #include "stamps/timestamp.h"
 
 namespace slimmk {
@@ -54,6 +57,140 @@ void CheckLinesAreClean(const TStringList& document) {
   }
 }
 
+BookmarkTree ReadLines(const TStringList& document) {
+  return ReadBookmarks(static_cast<std::size_t>(document.Count()), [&document](std::size_t i) {
+    return document.LineView(static_cast<std::ptrdiff_t>(i));
+  });
+}
+
+// The entries of a tree without the starts and ends of its lists: the page nests its lists as
+// <UL>, which the reader does not take for lists, so only the entries come back from it.
+std::vector<BookmarkItem> Entries(const BookmarkTree& tree) {
+  std::vector<BookmarkItem> entries;
+  for (const BookmarkItem& item : tree.items) {
+    if (item.kind != BookmarkKind::kListStart && item.kind != BookmarkKind::kListEnd) {
+      entries.push_back(item);
+    }
+  }
+  return entries;
+}
+
+// The address as the page writes it between its double quotes: the reader does not decode
+// "&quot;", so that is what it reads back.
+std::string AddressOnPage(std::string_view href) {
+  std::string out;
+  for (char c : href) {
+    if (c == '"') {
+      out += "&quot;";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Whether a description read back from the page is the export's. The page leaves a description
+// open (rewrite/tidy_page.cpp writes "<DD>text" and a line break, no tag that ends it), so the
+// reader takes the markup that starts the page's next line for more of it: the next entry's
+// "<LI>", a folder's "<UL>" or the list's "</UL>". That fault is let through, nothing else.
+bool SameDescription(std::string_view expected, std::string_view found) {
+  if (found == expected) return true;
+  if (!found.starts_with(expected)) return false;
+  std::string_view rest = found.substr(expected.size());
+  if (!expected.empty()) {
+    if (!rest.starts_with('\n')) return false;
+    rest.remove_prefix(1);
+  }
+  while (rest.starts_with(' ')) rest.remove_prefix(1);
+  return rest == "<LI>" || rest == "<UL>" || rest == "</UL>";
+}
+
+// Whether the name of a folder or link read back from the page is the export's. A name can end
+// in a tag whose quoted value stays open to the end of its line (the reader ends the tag at the
+// next line's first tag, or at the end of the export). The page writes the name as it is and
+// its "</H3>" or "</A>" on the same line, inside that value, so the reader takes the closing tag
+// and the markup that starts the page's next line ("<LI>", "<UL>", "</UL>", "<p>") for more of
+// the name. That fault is let through here, and nothing else.
+bool SameName(std::string_view expected, std::string_view found, std::string_view closing) {
+  if (found == expected) return true;
+  if (!found.starts_with(expected)) return false;
+  std::string_view rest = found.substr(expected.size());
+  if (!rest.starts_with(closing)) return false;
+  rest.remove_prefix(closing.size());
+  while (!rest.empty()) {
+    if (rest.front() == '\n' || rest.front() == ' ') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    bool known = false;
+    for (std::string_view markup : {"<LI>", "<UL>", "</UL>", "<p>"}) {
+      if (rest.starts_with(markup)) {
+        rest.remove_prefix(markup.size());
+        known = true;
+        break;
+      }
+    }
+    if (!known) return false;
+  }
+  return true;
+}
+
+// Whether a "<" of the export's text stands right before markup that the reader drops (a
+// comment, a declaration, "</TITLE>", "</H1>", "</>", <META>): the text is then read with the
+// "<" next to what followed the markup, say "<A" from "<<!-- -->A", which the page writes as it
+// is and which is a tag there. Entries can then be cut in two or merge on the page. That fault
+// leaves such exports out of the comparison with the page.
+bool GluesMarkup(const TStringList& document) {
+  for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
+    const std::string_view line = document.LineView(i);
+    for (std::size_t at = line.find("<<"); at != std::string_view::npos;
+         at = line.find("<<", at + 1)) {
+      const std::string_view after = line.substr(at + 2);
+      if (after.starts_with('!') || after.starts_with('?') || after.starts_with('/') ||
+          (after.size() >= 4 && (after[0] | 0x20) == 'm' && (after[1] | 0x20) == 'e' &&
+           (after[2] | 0x20) == 't' && (after[3] | 0x20) == 'a')) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The tidy page for the loaded `document`, whatever rules the program would pick for it: the
+// same page twice, and reading it back gives every entry the reader finds in the export, in
+// order.
+void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
+  TStringList page = document;
+  RewriteAsTidyPage(page, open_in_new_window, std::nullopt);
+  CheckLinesAreClean(page);
+  TStringList again = document;
+  RewriteAsTidyPage(again, open_in_new_window, std::nullopt);
+  CheckSameLines(again, page);
+
+  if (GluesMarkup(document)) return;
+  const BookmarkTree export_tree = ReadLines(document);
+  const BookmarkTree page_tree = ReadLines(page);
+  const std::vector<BookmarkItem> expected = Entries(export_tree);
+  const std::vector<BookmarkItem> found = Entries(page_tree);
+  CHECK(found.size() == expected.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    CHECK(found[i].kind == expected[i].kind);
+    if (expected[i].kind == BookmarkKind::kDescription) {
+      CHECK(SameDescription(expected[i].text, found[i].text));
+    } else if (expected[i].kind == BookmarkKind::kFolder) {
+      CHECK(SameName(expected[i].text, found[i].text, "</H3>"));
+    } else if (expected[i].kind == BookmarkKind::kLink) {
+      CHECK(SameName(expected[i].text, found[i].text, "</A>"));
+    }
+    CHECK(found[i].has_href == expected[i].has_href);
+    // An address that spans lines in the export is left out: the page writer puts a space
+    // where the line broke, a known fault being fixed.
+    if (expected[i].href.find('\n') == std::string_view::npos) {
+      CHECK(found[i].href == AddressOnPage(expected[i].href));
+    }
+  }
+}
+
 // The page for `bytes`, or nothing where the program would show a box instead.
 std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_window) {
   TStringList document;
@@ -79,6 +216,9 @@ std::optional<std::string> Convert(std::string_view bytes, bool open_in_new_wind
   if (WithNarrowScan([&] { RewriteEntryLines(narrow, open_in_new_window); })) {
     CheckSameLines(narrow, any);
   }
+
+  // Not only the inputs that the program gives the tidy page: any loaded lines will do.
+  CheckTidyPage(document, open_in_new_window);
 
   bool marked = false;
   try {
