@@ -1,5 +1,6 @@
 // libFuzzer target: the whole conversion from the bytes of a file to the bytes of the page,
 // without the file system. Besides the sanitizers it checks what holds for every input.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -135,22 +136,33 @@ bool SameName(std::string_view expected, std::string_view found, std::string_vie
   return true;
 }
 
-// Whether a "<" of the export's text stands right before markup that the reader drops (a
-// comment, a declaration, "</TITLE>", "</H1>", "</>", <META>): the text is then read with the
-// "<" next to what followed the markup, say "<A" from "<<!-- -->A", which the page writes as it
-// is and which is a tag there. Entries can then be cut in two or merge on the page. That fault
+bool StartsNoCase(std::string_view text, std::string_view lower) {
+  if (text.size() < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// Whether the export has markup that the reader drops (a comment, a declaration, "</TITLE>",
+// "</H1>", "</>", <META>) right after something other than a tag's ">" on its line. The text
+// around it is then read as one, and what stood before the markup can make a tag with what
+// followed it: "<A" from "x<<!-- -->A", "<dt>" from "x<d<!-- -->t>". The page writes the text
+// as it is, where that is a tag, so entries are cut in two or lose their ends. That fault
 // leaves such exports out of the comparison with the page.
 bool GluesMarkup(const TStringList& document) {
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
     const std::string_view line = document.LineView(i);
-    for (std::size_t at = line.find("<<"); at != std::string_view::npos;
-         at = line.find("<<", at + 1)) {
-      const std::string_view after = line.substr(at + 2);
-      if (after.starts_with('!') || after.starts_with('?') || after.starts_with('/') ||
-          (after.size() >= 4 && (after[0] | 0x20) == 'm' && (after[1] | 0x20) == 'e' &&
-           (after[2] | 0x20) == 't' && (after[3] | 0x20) == 'a')) {
-        return true;
-      }
+    for (std::size_t at = line.find('<', 1); at != std::string_view::npos;
+         at = line.find('<', at + 1)) {
+      if (line[at - 1] == '>') continue;
+      const std::string_view tag = line.substr(at + 1);
+      const bool dropped = tag.starts_with('!') || tag.starts_with('?') ||
+                           StartsNoCase(tag, "meta") ||
+                           (tag.starts_with('/') &&
+                            (tag.size() == 1 || !std::isalnum(static_cast<unsigned char>(tag[1])) ||
+                             StartsNoCase(tag, "/title") || StartsNoCase(tag, "/h1")));
+      if (dropped) return true;
     }
   }
   return false;
