@@ -77,13 +77,13 @@ std::vector<BookmarkItem> Entries(const BookmarkTree& tree) {
 }
 
 // The address as the page writes it between its double quotes: the reader does not decode
-// "&quot;", so that is what it reads back.
+// "&quot;", so that is what it reads back; a line break inside it is left out.
 std::string AddressOnPage(std::string_view href) {
   std::string out;
   for (char c : href) {
     if (c == '"') {
       out += "&quot;";
-    } else {
+    } else if (c != '\n') {
       out += c;
     }
   }
@@ -195,11 +195,7 @@ void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
       CHECK(SameName(expected[i].text, found[i].text, "</A>"));
     }
     CHECK(found[i].has_href == expected[i].has_href);
-    // An address that spans lines in the export is left out: the page writer puts a space
-    // where the line broke, a known fault being fixed.
-    if (expected[i].href.find('\n') == std::string_view::npos) {
-      CHECK(found[i].href == AddressOnPage(expected[i].href));
-    }
+    CHECK(found[i].href == AddressOnPage(expected[i].href));
   }
 }
 
