@@ -167,9 +167,9 @@ void TStringList::LoadCursor(std::size_t run) const {
 }
 
 // A caller may have written a break into a line handed out by LineBytes; the run's lines would
-// then be found in other places. Such a run keeps the places it had, as records.
-// The marks are kept until the records are made: should that run out of memory, the run still
-// knows that its breaks no longer tell where its lines are.
+// then be found in other places. Such a run keeps the places it had, as records. The marks are
+// kept until the records are made: should that run out of memory, the run still knows that its
+// breaks no longer tell where its lines are.
 void TStringList::SettleCursor() const {
   for (std::uint64_t written = cursor_.written; written; written &= written - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(written));
