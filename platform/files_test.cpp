@@ -302,6 +302,23 @@ TEST_F(FileWriteTest, AFullDeviceGivesTheWriteError) {
   EXPECT_TRUE(fs::is_character_file(full));
 }
 
+// Runs `save` on a disk that is full after `limit` bytes: 0 when it gave the write error, 2 for
+// any other exception, 3 when it went through, 128 plus a signal's number for a signal that
+// ended it; nothing where the system has no file-size limit.
+template <class Save>
+std::optional<int> SaveUnderFileSizeLimit(std::uint64_t limit, Save save) {
+  return WithFileSizeLimit(limit, [&] {
+    try {
+      save();
+    } catch (const EWriteError&) {
+      return 0;
+    } catch (...) {
+      return 2;
+    }
+    return 3;
+  });
+}
+
 TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
   const std::string old_content(3000, 'o');
   // The disk is full at once, and after several megabytes of a large page.
@@ -313,16 +330,7 @@ TEST_F(FileWriteTest, AFullDiskLeavesTheTargetAndNoTemporaryFile) {
     SCOPED_TRACE(c.limit);
     const std::string path = dir_.Write("favorites.htm", old_content);
     const std::string page(c.page_size, 'p');
-    const std::optional<int> result = WithFileSizeLimit(c.limit, [&] {
-      try {
-        Save(path, page);
-      } catch (const EWriteError&) {
-        return 0;
-      } catch (...) {
-        return 2;
-      }
-      return 3;
-    });
+    const std::optional<int> result = SaveUnderFileSizeLimit(c.limit, [&] { Save(path, page); });
     if (!result) GTEST_SKIP() << "no file-size limit here to stage a full disk with";
     ASSERT_LT(*result, 128) << "the save was ended by signal " << *result - 128;
     EXPECT_EQ(*result, 0);
@@ -366,16 +374,9 @@ TEST_F(FileWriteTest, APageWrittenToAStreamFollowsWhatTheStreamHolds) {
 TEST_F(FileWriteTest, APageStoppedPartWayLeavesTheTargetAndNoTemporaryFile) {
   const std::string old_content(3000, 'o');
   const std::string path = dir_.Write("favorites.htm", old_content);
-  const std::optional<int> full = WithFileSizeLimit(std::uint64_t{3} << 20, [&] {
+  const std::optional<int> full = SaveUnderFileSizeLimit(std::uint64_t{3} << 20, [&] {
     TurnPage page(40, 256 << 10);
-    try {
-      WriteWholeFile(path, page);
-    } catch (const EWriteError&) {
-      return 0;
-    } catch (...) {
-      return 2;
-    }
-    return 3;
+    WriteWholeFile(path, page);
   });
   if (full) {
     ASSERT_LT(*full, 128) << "the save was ended by signal " << *full - 128;

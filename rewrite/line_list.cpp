@@ -216,9 +216,9 @@ void TStringList::InsertRun(std::size_t at, Run run) {
 }
 
 // Cuts a run of records after its first kRunLines lines. Everything that may run out of memory
-// comes before a line moves, so that a failure leaves every line in one run, once.
+// (the new run's records, its place in the table, settling the cursor there) comes before a line
+// moves, so that a failure leaves every line in one run, once.
 void TStringList::SplitRun(std::size_t at) {
-  DropCursor();
   const std::size_t moving = runs_[at].count - kRunLines;
   Run second;
   second.records = std::make_unique<LineRecords>();
