@@ -5,6 +5,7 @@
 #include "resources/form1_settings.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
+#include "rewrite/export_decoding.h"
 #include "rewrite/export_layout.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_edits.h"
@@ -72,13 +73,23 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
     document.LoadFromFile(path);
   }
-  if (!IsExportedFavorites(document)) {
+  DecodeLoadedExport(document);
+  // A NUL ends the text of an export in the classic layout, which cannot begin with one. A file
+  // that a NUL ends before its first line is read on past its NULs: they are left out, and
+  // what follows decides what the file is.
+  const bool nul_first = document.Count() == 0 && !document.LoadedBytes().empty();
+  std::size_t nul_bytes = nul_first ? document.DropNulBytes() : 0;
+  if (OnLoaded) OnLoaded(document.Count());
+  if ((nul_first && document.Count() == 0) || !IsExportedFavorites(document)) {
     ui_.ShowMessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
                         BoxButtons::kOk, BoxQuestion::kNotExported});
     return ReduceOutcome::kRejected;
   }
 
-  const bool classic = ForceClassic || IsClassicExport(document);
+  const bool classic = !nul_first && (ForceClassic || IsClassicExport(document));
+  // Exports of other layouts lose nothing at a NUL: it is left out and reading goes on.
+  if (!classic) nul_bytes += document.DropNulBytes();
+  if (nul_bytes > 0 && OnNulBytesLeftOut) OnNulBytesLeftOut(nul_bytes);
   if (classic) {
     RewriteHeader(document);
     if (PageTitle) {

@@ -3,6 +3,7 @@
 #ifndef SLIMMK_APP_FORM1_H_
 #define SLIMMK_APP_FORM1_H_
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,14 @@ class TForm1 {
   // Where an agreed save puts the page. Unset, it goes to the file chosen in the save dialog;
   // a front end may send it elsewhere (standard output) once the dialog has been answered.
   std::function<void(TStringList& document, const std::string& file_name)> OnSavePage;
+
+  // Told how many lines the file has as read (decoded, NULs left out where they are), for a
+  // front end that explains a file too short to be an export.
+  std::function<void(std::ptrdiff_t lines)> OnLoaded;
+
+  // Told how many NUL bytes were left out of an export that is read past them (one in the
+  // classic layout ends at its first NUL); nothing is told where there were none.
+  std::function<void(std::size_t count)> OnNulBytesLeftOut;
 
   // Converts by the classic line rules whatever the export's layout, for scripts that rely on
   // them. Unset, only exports in the classic layout are.

@@ -320,7 +320,9 @@ TEST_F(ReduceFileTest, OtherLayoutsGoTheSameWayToTheirOwnPage) {
     EXPECT_EQ(form.ReduceFile(input), ReduceOutcome::kSaved) << c.name;
     EXPECT_EQ(user.events, (std::vector<std::string>{"new-window?", "save?", "save"})) << c.name;
     const std::string page = ReadBytes(output);
-    EXPECT_NE(page.find("charset=UTF-8\">\r\n<TITLE>\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB"
+    EXPECT_NE(page.find("charset=UTF-8\">\r\n<META HTTP-EQUIV=\"Content-Security-Policy\" "
+                        "CONTENT=\"default-src 'none'; base-uri 'none'; form-action 'none'\">\r\n"
+                        "<TITLE>\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB"
                         "\xE5\x85\xA5\xE3\x82\x8A</TITLE>\r\n<H1>\xE3\x81\x8A\xE6\xB0\x97\xE3"
                         "\x81\xAB\xE5\x85\xA5\xE3\x82\x8A</H1>\r\n" +
                         c.list + "\r\n<HR>\r\n"),
@@ -330,7 +332,8 @@ TEST_F(ReduceFileTest, OtherLayoutsGoTheSameWayToTheirOwnPage) {
 }
 
 // Index errors stop the conversion before any question is asked. The classic rules assume the
-// export's head; other layouts go to the tolerant reader, which needs none.
+// export's head; other layouts go to the tolerant reader, which needs none. (A file that a NUL
+// ends before its first line is read on past it, as an export of another layout.)
 TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexErrorUnderTheClassicRules) {
   using namespace std::string_literals;
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
@@ -340,7 +343,6 @@ TEST_F(ReduceFileTest, ShortDocumentsRaiseTheIndexErrorUnderTheClassicRules) {
     std::ptrdiff_t index;
   } cases[] = {
       {"empty file", "", 0},
-      {"NUL first", "\0<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"s, 0},
       {"marker only", marker, 0},
       {"four lines", marker + Crlf({"a", "b", "c"}), 0},
       {"five lines", marker + Crlf({"a", "b", "c", "d"}), 1},

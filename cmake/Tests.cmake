@@ -16,17 +16,20 @@ set(SLIMMK_TEST_SOURCES
   rewrite/credit_footer_test.cpp
   rewrite/entry_lines_one_pass_test.cpp
   rewrite/entry_lines_test.cpp
+  rewrite/export_decoding_test.cpp
   rewrite/export_layout_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/line_edits_test.cpp
   rewrite/line_list_storage_test.cpp
   rewrite/line_list_test.cpp
   rewrite/page_encoding_test.cpp
+  rewrite/page_text_test.cpp
   rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
   testing/failing_allocations.cpp
   testing/fixtures.cpp
+  testing/page_markup.cpp
   testing/temp_dir.cpp
 )
 if(WIN32)

@@ -19,8 +19,11 @@
 #include "rewrite/entry_lines.h"
 #include "rewrite/header_rewrite.h"
 #include "rewrite/line_list.h"
+#include "rewrite/page_encoding.h"
+#include "rewrite/page_text.h"
 #include "rewrite/tidy_page.h"
 #include "stamps/timestamp.h"
+#include "testing/page_markup.h"
 
 namespace slimmk {
 namespace {
@@ -76,101 +79,26 @@ std::vector<BookmarkItem> Entries(const BookmarkTree& tree) {
   return entries;
 }
 
-// The address as the page writes it between its double quotes: the reader does not decode
-// "&quot;", so that is what it reads back; a line break inside it is left out.
-std::string AddressOnPage(std::string_view href) {
+// A text or an address as the page writes it: what the reader reads back from the page.
+std::string OnPage(std::string_view raw, PageCharset charset, TextPlace place) {
   std::string out;
-  for (char c : href) {
-    if (c == '"') {
-      out += "&quot;";
-    } else if (c != '\n') {
-      out += c;
-    }
-  }
+  AppendPageText(out, raw, charset, place);
   return out;
 }
 
-// Whether a description read back from the page is the export's. The page leaves a description
-// open (rewrite/tidy_page.cpp writes "<DD>text" and a line break, no tag that ends it), so the
-// reader takes the markup that starts the page's next line for more of it: the next entry's
-// "<LI>", a folder's "<UL>" or the list's "</UL>". That fault is let through, nothing else.
-bool SameDescription(std::string_view expected, std::string_view found) {
-  if (found == expected) return true;
-  if (!found.starts_with(expected)) return false;
-  std::string_view rest = found.substr(expected.size());
-  if (!expected.empty()) {
-    if (!rest.starts_with('\n')) return false;
-    rest.remove_prefix(1);
+// Every byte of the page valid in the charset its META line declares.
+void CheckValidIn(std::string_view page, PageCharset charset) {
+  for (std::size_t i = 0; i < page.size();) {
+    const std::size_t length = CharacterLength(page.substr(i), charset);
+    CHECK(length > 0);
+    i += length;
   }
-  while (rest.starts_with(' ')) rest.remove_prefix(1);
-  return rest == "<LI>" || rest == "<UL>" || rest == "</UL>";
-}
-
-// Whether the name of a folder or link read back from the page is the export's. A name can end
-// in a tag whose quoted value stays open to the end of its line (the reader ends the tag at the
-// next line's first tag, or at the end of the export). The page writes the name as it is and
-// its "</H3>" or "</A>" on the same line, inside that value, so the reader takes the closing tag
-// and the markup that starts the page's next line ("<LI>", "<UL>", "</UL>", "<p>") for more of
-// the name. That fault is let through here, and nothing else.
-bool SameName(std::string_view expected, std::string_view found, std::string_view closing) {
-  if (found == expected) return true;
-  if (!found.starts_with(expected)) return false;
-  std::string_view rest = found.substr(expected.size());
-  if (!rest.starts_with(closing)) return false;
-  rest.remove_prefix(closing.size());
-  while (!rest.empty()) {
-    if (rest.front() == '\n' || rest.front() == ' ') {
-      rest.remove_prefix(1);
-      continue;
-    }
-    bool known = false;
-    for (std::string_view markup : {"<LI>", "<UL>", "</UL>", "<p>"}) {
-      if (rest.starts_with(markup)) {
-        rest.remove_prefix(markup.size());
-        known = true;
-        break;
-      }
-    }
-    if (!known) return false;
-  }
-  return true;
-}
-
-bool StartsNoCase(std::string_view text, std::string_view lower) {
-  if (text.size() < lower.size()) return false;
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != lower[i]) return false;
-  }
-  return true;
-}
-
-// Whether the export has markup that the reader drops (a comment, a declaration, "</TITLE>",
-// "</H1>", "</>", <META>) right after something other than a tag's ">" on its line. The text
-// around it is then read as one, and what stood before the markup can make a tag with what
-// followed it: "<A" from "x<<!-- -->A", "<dt>" from "x<d<!-- -->t>". The page writes the text
-// as it is, where that is a tag, so entries are cut in two or lose their ends. That fault
-// leaves such exports out of the comparison with the page.
-bool GluesMarkup(const TStringList& document) {
-  for (std::ptrdiff_t i = 0; i < document.Count(); ++i) {
-    const std::string_view line = document.LineView(i);
-    for (std::size_t at = line.find('<', 1); at != std::string_view::npos;
-         at = line.find('<', at + 1)) {
-      if (line[at - 1] == '>') continue;
-      const std::string_view tag = line.substr(at + 1);
-      const bool dropped = tag.starts_with('!') || tag.starts_with('?') ||
-                           StartsNoCase(tag, "meta") ||
-                           (tag.starts_with('/') &&
-                            (tag.size() == 1 || !std::isalnum(static_cast<unsigned char>(tag[1])) ||
-                             StartsNoCase(tag, "/title") || StartsNoCase(tag, "/h1")));
-      if (dropped) return true;
-    }
-  }
-  return false;
 }
 
 // The tidy page for the loaded `document`, whatever rules the program would pick for it: the
-// same page twice, and reading it back gives every entry the reader finds in the export, in
-// order.
+// same page twice; no markup but the page's own, whatever the texts hold; every byte valid in
+// the declared charset; a size in proportion to the export; and reading it back gives every
+// entry the reader finds in the export, in order, with its text and address as written.
 void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   TStringList page = document;
   RewriteAsTidyPage(page, open_in_new_window, std::nullopt);
@@ -179,23 +107,31 @@ void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   RewriteAsTidyPage(again, open_in_new_window, std::nullopt);
   CheckSameLines(again, page);
 
-  if (GluesMarkup(document)) return;
+  const std::string text = page.Text();
+  CHECK(ForeignMarkup(text).empty());
+  std::size_t export_bytes = 0;
+  for (std::ptrdiff_t i = 0; i < document.Count(); ++i)
+    export_bytes += document.LineView(i).size() + 1;
+  CHECK(text.size() <= export_bytes * 8 + 1024);
+
   const BookmarkTree export_tree = ReadLines(document);
   const BookmarkTree page_tree = ReadLines(page);
-  const std::vector<BookmarkItem> expected = Entries(export_tree);
+  const std::optional<PageCharset> charset = CharsetFromName(page_tree.declared_charset);
+  CHECK(charset.has_value());
+  CheckValidIn(text, *charset);
+  std::vector<BookmarkItem> expected;
+  for (const BookmarkItem& item : Entries(export_tree)) {
+    const bool empty_link = item.kind == BookmarkKind::kLink && !item.has_href && item.text.empty();
+    const bool empty_description = item.kind == BookmarkKind::kDescription && item.text.empty();
+    if (!empty_link && !empty_description) expected.push_back(item);
+  }
   const std::vector<BookmarkItem> found = Entries(page_tree);
   CHECK(found.size() == expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {
     CHECK(found[i].kind == expected[i].kind);
-    if (expected[i].kind == BookmarkKind::kDescription) {
-      CHECK(SameDescription(expected[i].text, found[i].text));
-    } else if (expected[i].kind == BookmarkKind::kFolder) {
-      CHECK(SameName(expected[i].text, found[i].text, "</H3>"));
-    } else if (expected[i].kind == BookmarkKind::kLink) {
-      CHECK(SameName(expected[i].text, found[i].text, "</A>"));
-    }
+    CHECK(found[i].text == OnPage(expected[i].text, *charset, TextPlace::kContent));
     CHECK(found[i].has_href == expected[i].has_href);
-    CHECK(found[i].href == AddressOnPage(expected[i].href));
+    CHECK(found[i].href == OnPage(expected[i].href, *charset, TextPlace::kAttribute));
   }
 }
 

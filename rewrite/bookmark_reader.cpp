@@ -35,18 +35,27 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// A tag taken apart: its name, lowered, "/" first for a closing tag; empty for a comment,
-// a declaration or a processing instruction.
+// A tag's name, lowered, "/" first for a closing tag; empty for a comment, a declaration or a
+// processing instruction. As in a browser the name runs to a blank, "/" or ">": "<a$b" is no
+// link.
 std::string TagName(std::string_view tag) {
   std::size_t i = 1;
   const bool closing = i < tag.size() && tag[i] == '/';
   if (closing) ++i;
-  const std::size_t start = i;
-  while (i < tag.size() && std::isalnum(static_cast<unsigned char>(tag[i]))) ++i;
-  if (i == start) return std::string();
-  std::string name(tag.substr(start - (closing ? 1 : 0), i - start + (closing ? 1 : 0)));
-  for (char& c : name) c = Lower(c);
+  if (i >= tag.size() || !std::isalpha(static_cast<unsigned char>(tag[i]))) return std::string();
+  std::string name = closing ? "/" : "";
+  for (; i < tag.size() && !IsBlank(tag[i]) && tag[i] != '/' && tag[i] != '>'; ++i) {
+    name += Lower(tag[i]);
+  }
   return name;
+}
+
+// Elements whose content a browser does not show as text (or keeps out of the page's text):
+// inside a name or a description, what they hold is left out with them.
+bool HidesItsContent(std::string_view name) {
+  return name == "script" || name == "style" || name == "template" || name == "textarea" ||
+         name == "xmp" || name == "iframe" || name == "noembed" || name == "noframes" ||
+         name == "noscript" || name == "plaintext" || name == "select" || name == "object";
 }
 
 // The value of attribute `wanted` in a tag, without its quotes; found says whether it is there.
@@ -110,6 +119,7 @@ class TreeBuilder {
 
   void Text(std::string_view text, bool stable) {
     if (collect_ == Collect::kNone || collect_ == Collect::kSkip || text.empty()) return;
+    if (!hidden_until_.empty()) return;
     if (!has_text_) {
       has_text_ = true;
       owned_ = !stable;
@@ -141,6 +151,16 @@ class TreeBuilder {
   void Tag(std::string_view tag, bool stable) {
     const std::string name = TagName(tag);
     if (name.empty()) return;  // comments, <!DOCTYPE ...>, <?...?>
+    if (!hidden_until_.empty()) {
+      // Hidden content ends at its own end tag, or at the next tag that makes the export's
+      // structure: an element left open must not take the entries after it.
+      if (name == hidden_until_) {
+        hidden_until_.clear();
+        return;
+      }
+      if (!MakesStructure(name)) return;
+      hidden_until_.clear();
+    }
     if (name == "dl") {
       Finish();
       Add(BookmarkKind::kListStart);
@@ -181,10 +201,11 @@ class TreeBuilder {
       if (!in_body_ && tree_.declared_charset.empty()) {
         tree_.declared_charset = DeclaredCharset(tag);
       }
-    } else {
-      // Markup inside a name or a description (<b>, <br>) stays part of it.
-      Text(tag, stable);
+    } else if (collect_ != Collect::kNone && collect_ != Collect::kSkip && HidesItsContent(name)) {
+      hidden_until_ = "/" + name;
     }
+    // Any other markup inside a name or a description (<b>, <br>, <img>) is left out, its text
+    // kept: the page shows what a browser shows of it, and no element of the export's own.
   }
 
   void End() {
@@ -194,6 +215,12 @@ class TreeBuilder {
 
  private:
   enum class Collect { kNone, kFolder, kLink, kDescription, kSkip };
+
+  static bool MakesStructure(std::string_view name) {
+    return name == "dl" || name == "/dl" || name == "dt" || name == "/dt" || name == "dd" ||
+           name == "/dd" || name == "hr" || name == "h3" || name == "/h3" || name == "a" ||
+           name == "/a" || name == "title" || name == "h1";
+  }
 
   void Add(BookmarkKind kind, std::string_view text = {}, std::string_view href = {},
            bool has_href = false) {
@@ -226,6 +253,7 @@ class TreeBuilder {
     has_text_ = false;
     owned_ = false;
     pending_break_ = false;
+    hidden_until_.clear();
     text_ = {};
     href_ = {};
     has_href_ = false;
@@ -237,6 +265,7 @@ class TreeBuilder {
   bool has_text_ = false;
   bool owned_ = false;  // text_ is tree_.joined.back()
   bool pending_break_ = false;
+  std::string hidden_until_;  // the end tag of an element whose content is not text
   std::string_view href_;
   bool has_href_ = false;
   int depth_ = 0;
@@ -250,17 +279,25 @@ bool OpensTag(std::string_view line, std::size_t at) {
 }
 
 // Finds where tags end, line by line, remembering across lines whether it is inside a quoted
-// value or a comment.
+// value or a comment. Comments and declarations end where a browser ends them, so that no text
+// of the export is read as markup that a browser reads as text, or the other way round.
 class TagScanner {
  public:
   void Begin(std::string_view opening) {
     comment_ = opening.starts_with("<!--");
+    // "<!x>", "<?x>" and "</ x>": a browser ends them at the first ">", quotes or not.
+    bogus_ = !comment_ && opening.size() > 1 &&
+             (opening[1] == '!' || opening[1] == '?' ||
+              (opening[1] == '/' &&
+               (opening.size() < 3 || !std::isalpha(static_cast<unsigned char>(opening[2])))));
     quote_ = 0;
     unquoted_ = false;
     last_ = 0;
     // The opening's own dashes count: "<!-->" and "<!--->" are whole (empty) comments, as a
     // browser reads them.
     dashes_ = comment_ ? 2 : 0;
+    bang_ = false;
+    fresh_ = true;
   }
 
   // A quote left open at the end of a line ends there: a value cut short would otherwise run
@@ -276,8 +313,15 @@ class TagScanner {
     for (std::size_t i = from; i < text.size(); ++i) {
       const char c = text[i];
       if (comment_) {
-        if (c == '>' && dashes_ >= 2) return i;
+        // "-->" ends a comment, and so does "--!>"; the "!" right after "<!--" does not.
+        if (c == '>' && (dashes_ >= 2 || bang_)) return i;
+        bang_ = c == '!' && dashes_ >= 2 && !fresh_;
         dashes_ = c == '-' ? dashes_ + 1 : 0;
+        fresh_ = false;
+        continue;
+      }
+      if (bogus_) {
+        if (c == '>') return i;
         continue;
       }
       if (quote_) {
@@ -302,15 +346,20 @@ class TagScanner {
       if (!IsBlank(c)) last_ = c;
     }
     dashes_ = 0;  // a line break between dashes
+    bang_ = false;
+    fresh_ = false;
     return std::string_view::npos;
   }
 
  private:
   bool comment_ = false;
+  bool bogus_ = false;
   char quote_ = 0;
   bool unquoted_ = false;
   char last_ = 0;
   int dashes_ = 0;
+  bool bang_ = false;   // "--!" was the last of the comment
+  bool fresh_ = false;  // nothing of the comment read yet after its "<!--"
 };
 
 }  // namespace

@@ -397,6 +397,20 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
 
 void TStringList::SetText(BigBuffer bytes) { SplitBuffer(std::move(bytes)); }
 
+std::size_t TStringList::DropNulBytes() {
+  if (text_end_ == buffer_.size()) return 0;
+  BigBuffer bytes = std::move(buffer_);
+  char* const data = bytes.data();
+  std::size_t kept = text_end_;
+  for (std::size_t i = text_end_; i < bytes.size(); ++i) {
+    if (data[i] != '\0') data[kept++] = data[i];
+  }
+  const std::size_t dropped = bytes.size() - kept;
+  bytes.set_size(kept);
+  SplitBuffer(std::move(bytes));
+  return dropped;
+}
+
 void TStringList::SetText(std::string_view bytes) {
   BigBuffer buffer(bytes.size());
   if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());

@@ -51,6 +51,13 @@ class TStringList {
   void SetText(BigBuffer bytes);
   std::string Text() const;
 
+  // The bytes as loaded or set, NULs and what follows them included, for a reader that finds
+  // out for itself what they hold. Valid until the list next changes.
+  std::string_view LoadedBytes() const { return {buffer_.data(), buffer_.size()}; }
+  // On a list as loaded or set: leaves out every NUL byte, so that the text after a NUL is read
+  // too, and splits the rest into lines again. Returns how many NUL bytes were left out.
+  std::size_t DropNulBytes();
+
   // For a pass that rewrites lines where they stand, without copying them out and back: the
   // bytes of line i, writable until the next call on the list (readable until the list next
   // changes). Untouched lines are found by their breaks, so a break written into a line is

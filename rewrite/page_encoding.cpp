@@ -1,5 +1,6 @@
 #include "rewrite/page_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/text_encoding.h"
@@ -26,6 +27,19 @@ bool IsPlainName(std::string_view name) {
   return true;
 }
 
+// The Chinese and Korean double-byte charsets. Like Shift-JIS they keep ASCII as ASCII, and the
+// second byte of a character is never one that markup is made of ("<", ">", quotes, "=", "&").
+bool IsAsciiSafeEastAsian(const std::string& n) {
+  return n == "gbk" || n == "x-gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" ||
+         n == "windows-936" || n == "euc-cn" || n == "big5" || n == "big5-hkscs" ||
+         n == "cn-big5" || n == "x-x-big5" || n == "cp950" || n == "euc-kr" ||
+         n == "ks_c_5601-1987" || n == "windows-949" || n == "cp949";
+}
+
+}  // namespace
+
+bool StartsWithUtf8Bom(std::string_view bytes) { return bytes.starts_with(kUtf8Bom); }
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -44,19 +58,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The Chinese and Korean double-byte charsets. Like Shift-JIS they keep ASCII as ASCII, and the
-// second byte of a character is never one that markup is made of ("<", ">", quotes, "=", "&").
-bool IsAsciiSafeEastAsian(const std::string& n) {
-  return n == "gbk" || n == "x-gbk" || n == "gb2312" || n == "gb18030" || n == "cp936" ||
-         n == "windows-936" || n == "euc-cn" || n == "big5" || n == "big5-hkscs" ||
-         n == "cn-big5" || n == "x-x-big5" || n == "cp950" || n == "euc-kr" ||
-         n == "ks_c_5601-1987" || n == "windows-949" || n == "cp949";
-}
-
-}  // namespace
-
-bool StartsWithUtf8Bom(std::string_view bytes) { return bytes.starts_with(kUtf8Bom); }
-
 std::optional<PageCharset> CharsetFromName(std::string_view name) {
   const std::string n = Lowered(name);
   if (n == "utf-8" || n == "utf8") return PageCharset::kUtf8;
@@ -64,7 +65,9 @@ std::optional<PageCharset> CharsetFromName(std::string_view name) {
       n == "csshiftjis" || n == "windows-31j" || n == "cp932" || n == "ms932") {
     return PageCharset::kShiftJis;
   }
-  if (n == "euc-jp" || n == "x-euc-jp" || n == "eucjp" || n == "cseucpkdfmtjapanese") {
+  // An ISO-2022-JP export was turned into EUC-JP as it was loaded.
+  if (n == "euc-jp" || n == "x-euc-jp" || n == "eucjp" || n == "cseucpkdfmtjapanese" ||
+      n == "iso-2022-jp" || n == "csiso2022jp") {
     return PageCharset::kEucJp;
   }
   if (n.starts_with("iso-8859-") || n.starts_with("windows-125") || n == "us-ascii" ||
@@ -109,7 +112,121 @@ void Utf8Check::Feed(std::string_view bytes) {
   }
 }
 
-PageEncoding DecidePageEncoding(bool bom, std::string_view declared, bool valid_utf8) {
+std::size_t CharacterLength(std::string_view bytes, PageCharset charset) {
+  if (bytes.empty()) return 0;
+  const auto at = [&bytes](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+  };
+  const unsigned lead = at(0);
+  if (lead < 0x80) return 1;
+  const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+  switch (charset) {
+    case PageCharset::kUtf8: {
+      // The bounds of the first continuation byte rule out overlong forms, surrogates and code
+      // points past U+10FFFF.
+      std::size_t length;
+      unsigned low = 0x80, high = 0xBF;
+      if (in(lead, 0xC2, 0xDF)) {
+        length = 2;
+      } else if (in(lead, 0xE0, 0xEF)) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+      } else if (in(lead, 0xF0, 0xF4)) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+      } else {
+        return 0;
+      }
+      if (!in(at(1), low, high)) return 0;
+      for (std::size_t k = 2; k < length; ++k) {
+        if (!in(at(k), 0x80, 0xBF)) return 0;
+      }
+      return length;
+    }
+    case PageCharset::kShiftJis:
+      if (lead == 0x80 || in(lead, 0xA1, 0xDF)) return 1;
+      if ((in(lead, 0x81, 0x9F) || in(lead, 0xE0, 0xFC)) &&
+          (in(at(1), 0x40, 0x7E) || in(at(1), 0x80, 0xFC))) {
+        return 2;
+      }
+      return 0;
+    case PageCharset::kEucJp:
+      if (lead == 0x8E) return in(at(1), 0xA1, 0xDF) ? 2 : 0;
+      if (lead == 0x8F) return in(at(1), 0xA1, 0xFE) && in(at(2), 0xA1, 0xFE) ? 3 : 0;
+      return in(lead, 0xA1, 0xFE) && in(at(1), 0xA1, 0xFE) ? 2 : 0;
+    case PageCharset::kOtherAscii:
+      return 1;
+  }
+  return 1;
+}
+
+void EncodingSniffer::FeedLine(std::string_view line) {
+  // Each charset is followed on its own: their characters begin at different bytes.
+  const auto ascii = [&line](std::size_t i) { return static_cast<unsigned char>(line[i]) < 0x80; };
+  for (std::size_t i = 0; i < line.size();) {
+    if (ascii(i)) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharacterLength(line.substr(i), PageCharset::kUtf8);
+    if (length == 0) {
+      ++utf8_invalid_;
+      ++i;
+    } else {
+      if (length > 1) ++utf8_characters_;
+      i += length;
+    }
+  }
+  for (std::size_t i = 0; shift_jis_valid_ && i < line.size();) {
+    if (ascii(i)) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharacterLength(line.substr(i), PageCharset::kShiftJis);
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (length == 0) {
+      shift_jis_valid_ = false;
+    } else if (length == 2) {
+      const char trail = line[i + 1];
+      if (lead <= 0x9F) {
+        ++shift_jis_japanese_;
+      } else if (std::isalpha(static_cast<unsigned char>(trail))) {
+        ++shift_jis_western_;  // "é" + "t" reads as one kanji of the second level
+      }
+    } else if (lead >= 0xA1) {
+      ++shift_jis_western_;  // "ß", "Ü" read as half-width katakana
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+  for (std::size_t i = 0; euc_jp_valid_ && i < line.size();) {
+    if (ascii(i)) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharacterLength(line.substr(i), PageCharset::kEucJp);
+    if (length == 0) {
+      euc_jp_valid_ = false;
+    } else if (length > 1) {
+      ++euc_jp_characters_;
+    }
+    i += std::max<std::size_t>(length, 1);
+  }
+}
+
+PageEncoding EncodingSniffer::Verdict() const {
+  if (utf8_invalid_ == 0 || utf8_characters_ > utf8_invalid_) {
+    return {PageCharset::kUtf8, "UTF-8", false};
+  }
+  if (shift_jis_valid_ && shift_jis_japanese_ > shift_jis_western_) {
+    return {PageCharset::kShiftJis, "Shift_JIS", false};
+  }
+  if (euc_jp_valid_ && euc_jp_characters_ > 0) return {PageCharset::kEucJp, "EUC-JP", false};
+  return {PageCharset::kOtherAscii, "windows-1252", false};
+}
+
+PageEncoding DecidePageEncoding(bool bom, std::string_view declared, const EncodingSniffer& bytes) {
   if (bom) return {PageCharset::kUtf8, "UTF-8", true};
   if (const auto charset = CharsetFromName(declared)) {
     switch (*charset) {
@@ -123,8 +240,7 @@ PageEncoding DecidePageEncoding(bool bom, std::string_view declared, bool valid_
         return {PageCharset::kOtherAscii, std::string(declared), false};
     }
   }
-  if (valid_utf8) return {PageCharset::kUtf8, "UTF-8", false};
-  return {PageCharset::kShiftJis, "Shift_JIS", false};
+  return bytes.Verdict();
 }
 
 std::string EncodeForPage(std::string_view utf8, PageCharset charset) {

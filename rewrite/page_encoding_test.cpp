@@ -1,5 +1,7 @@
 #include "rewrite/page_encoding.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,7 +39,8 @@ TEST(PageEncoding, NamesOfCharsets) {
       {"EUC-KR", PageCharset::kOtherAscii},
       {"ks_c_5601-1987", PageCharset::kOtherAscii},
       {"windows-874", PageCharset::kOtherAscii},
-      {"ISO-2022-JP", std::nullopt},
+      // Read as the EUC-JP it was turned into as it was loaded.
+      {"ISO-2022-JP", PageCharset::kEucJp},
       {"UTF-7", std::nullopt},
       {"UTF-16", std::nullopt},
       {"", std::nullopt},
@@ -71,31 +74,109 @@ TEST(PageEncoding, Utf8Check) {
   }
 }
 
+EncodingSniffer SniffedLines(std::initializer_list<std::string_view> lines) {
+  EncodingSniffer sniffer;
+  for (std::string_view line : lines) sniffer.FeedLine(line);
+  return sniffer;
+}
+
 TEST(PageEncoding, ByteOrderMarkThenDeclarationThenBytes) {
+  const EncodingSniffer utf8 = SniffedLines({"<A>\xE3\x81\x8A</A>"});
+  const EncodingSniffer shift_jis = SniffedLines({"<A>\x82\xA8\x8B\x43</A>"});
   struct Case {
     const char* name;
     bool bom;
     const char* declared;
-    bool valid_utf8;
+    const EncodingSniffer& bytes;
     PageCharset charset;
     const char* meta_name;
   } cases[] = {
-      {"BOM wins over a declaration", true, "Shift_JIS", false, PageCharset::kUtf8, "UTF-8"},
-      {"declared UTF-8", false, "utf-8", false, PageCharset::kUtf8, "UTF-8"},
-      {"declared Shift-JIS in valid UTF-8", false, "x-sjis", true, PageCharset::kShiftJis,
+      {"BOM wins over a declaration", true, "Shift_JIS", shift_jis, PageCharset::kUtf8, "UTF-8"},
+      {"declared UTF-8", false, "utf-8", shift_jis, PageCharset::kUtf8, "UTF-8"},
+      {"declared Shift-JIS in valid UTF-8", false, "x-sjis", utf8, PageCharset::kShiftJis,
        "Shift_JIS"},
-      {"declared EUC-JP", false, "euc-jp", false, PageCharset::kEucJp, "EUC-JP"},
-      {"declared Western keeps its name", false, "ISO-8859-1", false, PageCharset::kOtherAscii,
+      {"declared EUC-JP", false, "euc-jp", shift_jis, PageCharset::kEucJp, "EUC-JP"},
+      {"declared Western keeps its name", false, "ISO-8859-1", shift_jis, PageCharset::kOtherAscii,
        "ISO-8859-1"},
-      {"unknown declaration: valid UTF-8", false, "UTF-16", true, PageCharset::kUtf8, "UTF-8"},
-      {"nothing declared, valid UTF-8", false, "", true, PageCharset::kUtf8, "UTF-8"},
-      {"nothing declared, other bytes", false, "", false, PageCharset::kShiftJis, "Shift_JIS"},
+      {"unknown declaration: valid UTF-8", false, "UTF-16", utf8, PageCharset::kUtf8, "UTF-8"},
+      {"ISO-2022-JP, turned into EUC-JP as it was loaded", false, "ISO-2022-JP", shift_jis,
+       PageCharset::kEucJp, "EUC-JP"},
+      {"nothing declared, valid UTF-8", false, "", utf8, PageCharset::kUtf8, "UTF-8"},
+      {"nothing declared, Shift-JIS", false, "", shift_jis, PageCharset::kShiftJis, "Shift_JIS"},
   };
   for (const Case& c : cases) {
-    const PageEncoding encoding = DecidePageEncoding(c.bom, c.declared, c.valid_utf8);
+    const PageEncoding encoding = DecidePageEncoding(c.bom, c.declared, c.bytes);
     EXPECT_EQ(encoding.charset, c.charset) << c.name;
     EXPECT_EQ(encoding.name, c.meta_name) << c.name;
     EXPECT_EQ(encoding.bom, c.bom) << c.name;
+  }
+}
+
+// Exports that declare nothing, each in the encoding it was written in: the bytes alone tell.
+TEST(PageEncoding, UndeclaredBytesAsBrowsersJudgeThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> lines;
+    const char* meta_name;
+  } cases[] = {
+      {"ASCII only", {"<A HREF=\"x\">plain</A>"}, "UTF-8"},
+      {"UTF-8",
+       {"<H3>\xE3\x81\x8A\xE6\xB0\x97</H3>",
+        "<A>Stra\xC3\x9F"
+        "e</A>"},
+       "UTF-8"},
+      {"UTF-8 with one stray Latin-1 byte",
+       {"<A>\xE3\x81\x8A\xE6\xB0\x97</A>", "<A>caf\xE9</A>", "<A>\xC3\xBC</A>"},
+       "UTF-8"},
+      // お気に入り, ニュース, 東京
+      {"Shift-JIS",
+       {"<H3>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</H3>",
+        "<A>\x83\x6A\x83\x85\x81\x5B\x83\x58</A>", "<A>\x93\x8C\x8B\x9E</A>"},
+       "Shift_JIS"},
+      {"EUC-JP",
+       {"<H3>\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA</H3>",
+        "<A>\xA5\xCB\xA5\xE5\xA1\xBC\xA5\xB9</A>"},
+       "EUC-JP"},
+      {"windows-1252, German",
+       {"<A>Stra\xDF"
+        "e</A>",
+        "<A>M\xFC"
+        "nchen</A>"},
+       "windows-1252"},
+      // "Vé" and "ét" read as Shift-JIS kanji: valid, but Western.
+      {"windows-1252, French", {"<A>V\xE9rifier les \xE9l\xE9ments</A>"}, "windows-1252"},
+      {"windows-1252, quotes", {"<A>\x93Hello\x94 \x96 world</A>"}, "windows-1252"},
+  };
+  for (const Case& c : cases) {
+    EncodingSniffer sniffer;
+    for (std::string_view line : c.lines) sniffer.FeedLine(line);
+    EXPECT_EQ(DecidePageEncoding(false, "", sniffer).name, c.meta_name) << c.name;
+  }
+}
+
+TEST(PageEncoding, CharacterLengthInEachCharset) {
+  struct Case {
+    std::string_view bytes;
+    PageCharset charset;
+    std::size_t length;
+  } cases[] = {
+      {"a", PageCharset::kShiftJis, 1},
+      {"\x82\xA8", PageCharset::kShiftJis, 2},
+      {"\x82", PageCharset::kShiftJis, 0},
+      {"\x82\x20", PageCharset::kShiftJis, 0},
+      {"\xA0", PageCharset::kShiftJis, 0},
+      {"\xDF", PageCharset::kShiftJis, 1},
+      {"\xA4\xAA", PageCharset::kEucJp, 2},
+      {"\x8E\xB1", PageCharset::kEucJp, 2},
+      {"\x8F\xB0\xA1", PageCharset::kEucJp, 3},
+      {"\x8F\xB0", PageCharset::kEucJp, 0},
+      {"\xF0\x9F\x98\x80", PageCharset::kUtf8, 4},
+      {"\xED\xA0\x80", PageCharset::kUtf8, 0},
+      {"\xFF", PageCharset::kOtherAscii, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CharacterLength(c.bytes, c.charset), c.length)
+        << testing::PrintToString(std::string(c.bytes));
   }
 }
 

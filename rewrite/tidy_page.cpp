@@ -9,6 +9,7 @@
 
 #include "platform/memory.h"
 #include "rewrite/line_list.h"
+#include "rewrite/page_text.h"
 #include "stamps/home_page.h"
 #include "stamps/version_text.h"
 
@@ -23,38 +24,39 @@ constexpr char kFavoritesUtf8[] = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\
 // give a page of gigabytes (four blanks a level on every line, the square of the depth).
 constexpr int kDeepestIndent = 32;
 
-template <class Out>
-void Indent(Out& out, int depth) {
-  out.append(static_cast<std::size_t>(std::min(depth, kDeepestIndent)) * 4, ' ');
-}
+// The blanks before each line, within a budget: the page's indentation as a whole never takes
+// more bytes than the export has, however the export nests its lists.
+class Indentation {
+ public:
+  explicit Indentation(std::size_t budget) : budget_(budget) {}
 
-// The address goes between double quotes: one quoted otherwise in the export keeps its bytes
-// but for the double quotes, which would end it early. A line break inside it is left out, as a
-// browser leaves it out of the address it follows.
-template <class Out>
-void AppendAddress(Out& out, std::string_view href) {
-  for (char c : href) {
-    if (c == '"') {
-      out += "&quot;";
-    } else if (c != '\n') {
-      out += c;
-    }
+  template <class Out>
+  void Write(Out& out, int depth) {
+    const std::size_t blanks =
+        std::min(static_cast<std::size_t>(std::min(depth, kDeepestIndent)) * 4, budget_);
+    out.append(blanks, ' ');
+    budget_ -= blanks;
   }
-}
+
+ private:
+  std::size_t budget_;
+};
 
 // Room for the whole page at once: growing it step by step would hold the old and the new
-// block side by side, on top of the export, at the peak of the conversion's memory.
+// block side by side, on top of the export, at the peak of the conversion's memory. Texts with
+// much to escape may still outgrow it.
 std::size_t PageSizeEstimate(const BookmarkTree& tree, const TidyPageOptions& options) {
-  std::size_t size = 512 + options.title.size() * 2;
+  std::size_t size = 640 + options.title.size() * 2;
+  std::size_t indentation = 0;
   std::size_t levels = 1;
   for (const BookmarkItem& item : tree.items) {
     if (item.kind == BookmarkKind::kListStart) ++levels;
     if (item.kind == BookmarkKind::kListEnd && levels > 1) --levels;
-    // Indentation, the markup around the texts, and a double quote that grows to "&quot;".
-    size += std::min<std::size_t>(levels, kDeepestIndent + 1) * 4 + 48 + item.text.size() +
-            item.href.size() * 6 / 5 + 8;
+    indentation += std::min<std::size_t>(levels, kDeepestIndent + 1) * 4;
+    // The markup around the texts, and a little for what grows when it is escaped.
+    size += 48 + item.text.size() + item.text.size() / 16 + item.href.size() * 6 / 5 + 8;
   }
-  return size;
+  return size + std::min(indentation, options.export_bytes);
 }
 
 // The page in a block that the line list takes over as it is.
@@ -153,75 +155,120 @@ class ExportRelease {
   const char* released_to_ = nullptr;
 };
 
+// A policy that a browser holds the page to: the page needs no script, no style and nothing
+// fetched, and nothing from the export can be made to ask for any. It replaces the export's own
+// policy (Firefox writes one) rather than dropping it.
+constexpr char kSecurityPolicyLine[] =
+    "<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; "
+    "base-uri 'none'; form-action 'none'\">\n";
+
+// Whether an item shows anything: a link with neither an address nor a name, and a description
+// without text, are markup that makes no entry, and make no line of the page.
+bool MakesAnEntry(const BookmarkItem& item) {
+  switch (item.kind) {
+    case BookmarkKind::kLink:
+      return item.has_href || !item.text.empty();
+    case BookmarkKind::kDescription:
+      return !item.text.empty();
+    default:
+      return true;
+  }
+}
+
 // `before_item` is told of each item before it is written.
 template <class Out, class BeforeItem>
 void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& out,
                BeforeItem before_item) {
+  const PageCharset charset = options.encoding.charset;
   if (options.encoding.bom) out += kUtf8Bom;
   out += "<!-- Reduced by Slimmark v" + options.version + " -->\n";
   out += "<!-- " + options.home_page + " -->\n";
   out += "\n";
   out += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + options.encoding.name +
          "\">\n";
+  out += kSecurityPolicyLine;
   out += "<TITLE>" + options.title + "</TITLE>\n";
   out += "<H1>" + options.title + "</H1>\n";
   out += "<UL><p>\n";
 
   // The export's outermost lists become the page's one list, unless a folder heading owns them
-  // (Safari writes its folders outside any list); every other list nests where it stands.
+  // (Safari writes its folders outside any list); every other list nests where it stands. A
+  // list is opened on the page only once an entry is written into it: lists without entries
+  // leave nothing behind.
+  struct List {
+    bool nests;   // it is a list of the page, not merged into the one around it
+    bool opened;  // its <UL> has been written
+  };
+  std::vector<List> lists;
   int depth = 1;
-  std::vector<bool> opened;   // per list of the export: whether it gave a list of the page
+  Indentation indentation(options.export_bytes);
+  std::string text;  // an item's text or address as written, reused from item to item
+  const auto open_lists = [&] {
+    for (List& list : lists) {
+      if (!list.nests || list.opened) continue;
+      indentation.Write(out, depth);
+      out += "<UL><p>\n";
+      ++depth;
+      list.opened = true;
+    }
+  };
+  const auto put_text = [&](std::string_view raw, TextPlace place) {
+    text.clear();
+    AppendPageText(text, raw, charset, place);
+    out += text;
+  };
   bool after_folder = false;  // the last entry was a folder heading (or its description)
   for (const BookmarkItem& item : tree.items) {
     before_item(item);
+    if (!MakesAnEntry(item)) continue;
     const bool folder_before = after_folder;
     after_folder = item.kind == BookmarkKind::kFolder ||
                    (after_folder && item.kind == BookmarkKind::kDescription);
     switch (item.kind) {
       case BookmarkKind::kListStart:
-        opened.push_back(!opened.empty() || folder_before);
-        if (opened.back()) {
-          Indent(out, depth);
-          out += "<UL><p>\n";
-          ++depth;
-        }
-        break;
+        lists.push_back({!lists.empty() || folder_before, false});
+        continue;
       case BookmarkKind::kListEnd:
-        if (!opened.empty() && opened.back()) {
+        if (!lists.empty() && lists.back().opened) {
           --depth;
-          Indent(out, depth);
+          indentation.Write(out, depth);
           out += "</UL><p>\n";
         }
-        if (!opened.empty()) opened.pop_back();
+        if (!lists.empty()) lists.pop_back();
+        continue;
+      default:
         break;
+    }
+    open_lists();
+    indentation.Write(out, depth);
+    switch (item.kind) {
       case BookmarkKind::kFolder:
-        Indent(out, depth);
         out += "<LI><H3>";
-        out += item.text;
+        put_text(item.text, TextPlace::kContent);
         out += "</H3>\n";
         break;
       case BookmarkKind::kLink:
-        Indent(out, depth);
         out += "<LI><A";
         if (item.has_href) {
           out += " HREF=\"";
-          AppendAddress(out, item.href);
+          put_text(item.href, TextPlace::kAttribute);
           out += '"';
         }
         if (options.open_in_new_window) out += " TARGET=\"Slimmk\"";
         out += '>';
-        out += item.text;
+        put_text(item.text, TextPlace::kContent);
         out += "</A>\n";
         break;
       case BookmarkKind::kSeparator:
-        Indent(out, depth);
         out += "<HR>\n";
         break;
       case BookmarkKind::kDescription:
-        Indent(out, depth);
         out += "<DD>";
-        out += item.text;
+        put_text(item.text, TextPlace::kContent);
         out += '\n';
+        break;
+      case BookmarkKind::kListStart:
+      case BookmarkKind::kListEnd:
         break;
     }
   }
@@ -249,19 +296,24 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     const auto line_at = [&document](std::size_t i) {
       return document.LineView(static_cast<std::ptrdiff_t>(i));
     };
-    Utf8Check check;
-    for (std::size_t i = 0; i < count; ++i) check.Feed(line_at(i));
+    EncodingSniffer sniffer;
+    std::size_t export_bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view line = line_at(i);
+      sniffer.FeedLine(line);
+      export_bytes += line.size() + 1;
+    }
     const bool bom = count > 0 && StartsWithUtf8Bom(line_at(0));
-    // The BOM is no part of the UTF-8 check's verdict but part of the first line.
     const BookmarkTree tree = ReadBookmarks(count, line_at);
     ExportRelease release(count, line_at, tree);
     TidyPageOptions options;
-    options.encoding = DecidePageEncoding(bom, tree.declared_charset, check.Valid());
+    options.encoding = DecidePageEncoding(bom, tree.declared_charset, sniffer);
     options.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), options.encoding.charset)
                                : FavoritesTitle(options.encoding.charset);
     options.open_in_new_window = open_in_new_window;
     options.version = OwnVersionText();
     options.home_page = HomePageUrl;
+    options.export_bytes = export_bytes;
     PageBlock out(PageSizeEstimate(tree, options));
     WritePage(tree, options, out, [&](const BookmarkItem& item) { release.Before(item); });
     page = std::move(out).Take();

@@ -4,6 +4,8 @@
 #ifndef SLIMMK_REWRITE_TIDY_PAGE_H_
 #define SLIMMK_REWRITE_TIDY_PAGE_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +22,9 @@ struct TidyPageOptions {
   bool open_in_new_window = false;
   std::string version;    // "0.5"
   std::string home_page;  // the home-page address
+  // The export's size: the page's indentation takes no more bytes than this, so that no way of
+  // nesting lists makes the page many times the export.
+  std::size_t export_bytes = SIZE_MAX;
 };
 
 // The title and heading the page gets unless the user names another, in the page's charset.

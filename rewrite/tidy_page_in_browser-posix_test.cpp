@@ -3,8 +3,10 @@
 // depth, the title the program gives, and targets as answered. The browser reads the export
 // itself too, so the two are compared as one browser sees them.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ std::string Probe(const char* lists) {
          "        a.textContent.replace(/\\s+/g, ' ').trim() + '\\t' +\n"
          "        (a.getAttribute('target') || '') + '\\n';\n"
          "  }\n"
+         "  var live = document.querySelectorAll('script,style,img,svg,math,iframe,video,audio,"
+         "source,object,embed,base,link,textarea,details,form,input,meta[http-equiv=refresh]');\n"
+         "  out += 'live\\t' + (live.length - 1) + '\\n';\n"
          "  document.documentElement.setAttribute('data-probe', encodeURIComponent(out));\n"
          "})();</script>\n";
 }
@@ -63,9 +68,14 @@ struct Link {
   bool operator==(const Link&) const = default;
 };
 
+void PrintTo(const Link& link, std::ostream* out) {
+  *out << link.depth << " [" << link.href << "] [" << link.text << "] [" << link.target << "]";
+}
+
 struct Seen {
   std::string title;
   std::vector<Link> links;
+  int live = -1;  // elements that run script, fetch or take input, besides the probe
 };
 
 // What Chromium makes of the file at `path`.
@@ -102,6 +112,8 @@ Seen OpenInChromium(const TempDir& dir, const std::string& path) {
     fields.push_back(line.substr(from));
     if (fields[0] == "title") {
       seen.title = fields[1];
+    } else if (fields[0] == "live") {
+      seen.live = std::stoi(fields[1]);
     } else if (fields.size() == 4) {
       seen.links.push_back({std::stoi(fields[0]), fields[1], fields[2], fields[3]});
     }
@@ -126,6 +138,15 @@ std::string ProbedExport(const std::string& bytes) {
   return copy + Probe("dl");
 }
 
+// The page with its content-security policy opened up for scripts, so that the probe runs:
+// what the page's texts would do on their own shows, with no second wall in front of them.
+std::string WithoutPolicy(std::string page) {
+  const std::string policy = "default-src 'none'";
+  const std::size_t at = page.find(policy);
+  if (at != std::string::npos) page.replace(at, policy.size(), "script-src 'unsafe-inline'");
+  return page;
+}
+
 class TidyPageInBrowser : public testing::TestWithParam<const char*> {};
 
 TEST_P(TidyPageInBrowser, EveryLinkOfTheExportIsInThePage) {
@@ -143,7 +164,8 @@ TEST_P(TidyPageInBrowser, EveryLinkOfTheExportIsInThePage) {
                                 (new_window ? "--new-window" : "--same-window") + " -o '" + page +
                                 "' '" + input + "' </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const std::string probed_page = dir.Write("probed.htm", ReadBytes(page) + Probe("ul"));
+    const std::string probed_page =
+        dir.Write("probed.htm", WithoutPolicy(ReadBytes(page)) + Probe("ul"));
     Seen seen = OpenInChromium(dir, probed_page);
     EXPECT_EQ(seen.title, "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A");
     Normalize(seen.links);
@@ -151,6 +173,131 @@ TEST_P(TidyPageInBrowser, EveryLinkOfTheExportIsInThePage) {
     for (Link& link : want) link.target = new_window ? "Slimmk" : "";
     EXPECT_EQ(seen.links, want) << (new_window ? "new window" : "same window");
   }
+}
+
+// A server on the loopback address that notes every request, to tell whether a page fetched
+// anything. It stops when the test closes its input.
+class RequestLog {
+ public:
+  explicit RequestLog(const TempDir& dir) : log_(dir.File("requests.log")) {
+    const std::string port_file = dir.File("port");
+    const std::string command =
+        "python3 -c '\n"
+        "import http.server, sys, threading\n"
+        "class Note(http.server.BaseHTTPRequestHandler):\n"
+        "    def do_GET(self):\n"
+        "        open(sys.argv[1], \"a\").write(self.path + \"\\n\")\n"
+        "        self.send_response(404)\n"
+        "        self.end_headers()\n"
+        "    def log_message(self, *args):\n"
+        "        pass\n"
+        "server = http.server.ThreadingHTTPServer((\"127.0.0.1\", 0), Note)\n"
+        "open(sys.argv[2], \"w\").write(str(server.server_address[1]))\n"
+        "threading.Thread(target=server.serve_forever, daemon=True).start()\n"
+        "sys.stdin.read()\n"
+        "' '" +
+        log_ + "' '" + port_file + "'";
+    server_ = popen(command.c_str(), "w");
+    for (int i = 0; i < 100 && port_.empty(); ++i) {
+      usleep(50000);
+      if (FILE* file = std::fopen(port_file.c_str(), "r")) {
+        char digits[16] = {};
+        if (std::fgets(digits, sizeof digits, file)) port_ = digits;
+        std::fclose(file);
+      }
+    }
+  }
+  ~RequestLog() {
+    if (server_) pclose(server_);
+  }
+  std::string Address() const { return "http://127.0.0.1:" + port_ + "/"; }
+  std::string Requests() const {
+    FILE* file = std::fopen(log_.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    while (file && std::fgets(buffer, sizeof buffer, file)) out += buffer;
+    if (file) std::fclose(file);
+    return out;
+  }
+
+ private:
+  std::string log_;
+  std::string port_;
+  FILE* server_ = nullptr;
+};
+
+// Exports made to turn the page against its reader, converted by the program and opened in the
+// browser with the page's own policy taken off: the texts alone must be inert. No script runs
+// (it would change the title), nothing is fetched, nothing takes the links after it, and every
+// link is there with its text. With the policy left on, a script could not run at all.
+TEST(TidyPageInBrowser, HostileExportsStayText) {
+  TempDir dir;
+  RequestLog server(dir);
+  ASSERT_FALSE(server.Address().empty());
+  const std::string at = server.Address();
+  const std::string run = "document.title=\"ran\"";
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"a<script>" + run + "</script>b", "ab"},
+      {"x<img src=\"" + at + "img\" onerror='" + run + "'>", "x"},
+      {"<svg onload='" + run + "'></svg>s", "s"},
+      {"<details open ontoggle='" + run + "'>d</details>", "d"},
+      {"<iframe srcdoc=\"<script>parent." + run + "</script>\"></iframe>i", "i"},
+      {"<math><mtext><img src=x onerror='" + run + "'></mtext></math>m", "m"},
+      {"<video><source src=x onerror='" + run + "'></video>v", "v"},
+      {"<style>@import url(" + at + "css);</style>c", "c"},
+      {"<img src=\"" + at + "plain\">p", "p"},
+      {"<base href=\"" + at + "\">b", "b"},
+      {"a<textarea>", "a"},
+      {"x<scr<!x>ipt>" + run + "</script>", "xipt>" + run},
+      {"x<me<!-- -->ta http-equiv=refresh content=\"0;url=" + at + "refresh\">",
+       "xta http-equiv=refresh content=\"0;url=" + at + "refresh\">"},
+      {"&lt;script&gt;1 < 2 & 3", "<script>1 < 2 & 3"},
+  };
+  std::string text =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+      "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+      "<DL><p>\n";
+  std::vector<Link> want;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string href = "https://example.org/" + std::to_string(i);
+    text += "<DT><A HREF=\"" + href + "\">" + texts[i].first + "</A>\n";
+    want.push_back({1, href, texts[i].second, ""});
+  }
+  const std::string bookmarklet = "javascript:void(document.title='ran')";
+  text += "<DT><A HREF=\"" + bookmarklet + "\">bookmarklet</A>\n</DL><p>\n";
+  want.push_back({1, bookmarklet, "bookmarklet", ""});
+  const std::string input = dir.Write("hostile.htm", text);
+
+  const std::string page = dir.File("page.htm");
+  const std::string command = std::string("'") + SLIMMK_PROGRAM + "' --same-window -o '" + page +
+                              "' '" + input + "' </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string bytes = ReadBytes(page);
+  const std::string open = WithoutPolicy(bytes);
+  ASSERT_NE(open, bytes);
+  Seen seen = OpenInChromium(dir, dir.Write("open.htm", open + Probe("ul")));
+  EXPECT_EQ(seen.title, "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A");
+  EXPECT_EQ(seen.live, 0);
+  Normalize(seen.links);
+  Normalize(want);
+  EXPECT_EQ(seen.links, want);
+  EXPECT_EQ(server.Requests(), "");
+
+  // The policy itself: a script put into the page as it was written does not run.
+  const std::string with_script =
+      bytes + "<script>document.documentElement.setAttribute('data-probe', 'ran')</script>\n";
+  const std::string dumped = dir.Write("with_script.htm", with_script);
+  const std::string dump_command =
+      "chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + dir.File("profile") +
+      "' --dump-dom 'file://" + dumped + "' 2>/dev/null";
+  FILE* pipe = popen(dump_command.c_str(), "r");
+  std::string dom;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    dom.append(buffer, n);
+  if (pipe) pclose(pipe);
+  EXPECT_NE(dom.find("</ul>"), std::string::npos) << dom.substr(0, 300);
+  EXPECT_EQ(dom.find("data-probe=\"ran\""), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TidyPageInBrowser,

@@ -10,6 +10,7 @@
 #include "rewrite/line_list.h"
 #include "stamps/home_page.h"
 #include "stamps/version_text.h"
+#include "testing/page_markup.h"
 
 namespace slimmk {
 
@@ -17,6 +18,10 @@ namespace {
 
 const std::string kHead = std::string("<!-- Reduced by Slimmark v") + "0.5" + " -->\n<!-- " +
                           SLIMMK_HOME_PAGE_URL + " -->\n\n";
+
+const std::string kPolicyLine =
+    "<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; "
+    "base-uri 'none'; form-action 'none'\">\n";
 
 TidyPageOptions Options(bool new_window) {
   TidyPageOptions options;
@@ -38,8 +43,8 @@ TEST(TidyPage, HeadOfThePage) {
   options.encoding = {PageCharset::kUtf8, "UTF-8", true};
   EXPECT_EQ(WriteTidyPage(ReadBookmarks(""), options),
             "\xEF\xBB\xBF" + kHead +
-                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-                "<TITLE>T</TITLE>\n<H1>T</H1>\n<UL><p>\n</UL><p>\n");
+                "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n" +
+                kPolicyLine + "<TITLE>T</TITLE>\n<H1>T</H1>\n<UL><p>\n</UL><p>\n");
 }
 
 TEST(TidyPage, ListsNestAsInTheExport) {
@@ -94,7 +99,10 @@ std::vector<std::string> Lines(const TStringList& list) {
 // The page speaks the export's encoding: its META line, its title and heading, its BOM.
 TEST(TidyPage, PageInTheExportsEncoding) {
   const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
-  const std::string entry = "<DL><p>\r\n<DT><A HREF=\"u\">\xE9t\xE9</A>\r\n</DL><p>\r\n";
+  const auto entry = [](const std::string& text) {
+    return "<DL><p>\r\n<DT><A HREF=\"u\">" + text + "</A>\r\n</DL><p>\r\n";
+  };
+  const std::string references = "&#12362;&#27671;&#12395;&#20837;&#12426;";
   struct Case {
     const char* name;
     std::string text;
@@ -105,34 +113,126 @@ TEST(TidyPage, PageInTheExportsEncoding) {
       {"UTF-8 with a BOM", "\xEF\xBB\xBF" + marker + "<DL><p>\r\n</DL><p>\r\n",
        "\xEF\xBB\xBF<!-- Reduced by Slimmark v", "UTF-8",
        "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A"},
-      {"UTF-8 by its bytes", marker + "<DL><p>\r\n<DT><A HREF=\"u\">\xC3\xA9</A>\r\n</DL><p>\r\n",
-       "<!-- Reduced by Slimmark v", "UTF-8",
+      {"UTF-8 by its bytes", marker + entry("\xC3\xA9"), "<!-- Reduced by Slimmark v", "UTF-8",
        "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A"},
-      {"Shift-JIS by its bytes", marker + entry, "<!-- Reduced by Slimmark v", "Shift_JIS",
-       "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8"},
-      {"EUC-JP declared", marker + "<META CONTENT=\"text/html; charset=EUC-JP\">\r\n" + entry,
+      // リンク
+      {"Shift-JIS by its bytes", marker + entry("\x83\x8A\x83\x93\x83\x4E"),
+       "<!-- Reduced by Slimmark v", "Shift_JIS", "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8"},
+      {"EUC-JP by its bytes", marker + entry("\xA5\xEA\xA5\xF3\xA5\xAF"),
+       "<!-- Reduced by Slimmark v", "EUC-JP", "\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA"},
+      {"Western by its bytes", marker + entry("\xE9t\xE9"), "<!-- Reduced by Slimmark v",
+       "windows-1252", references},
+      {"EUC-JP declared",
+       marker + "<META CONTENT=\"text/html; charset=EUC-JP\">\r\n" + entry("\xE9t\xE9"),
        "<!-- Reduced by Slimmark v", "EUC-JP", "\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA"},
       {"Western declared",
-       marker + "<META CONTENT=\"text/html; charset=windows-1252\">\r\n" + entry,
-       "<!-- Reduced by Slimmark v", "windows-1252", "&#12362;&#27671;&#12395;&#20837;&#12426;"},
+       marker + "<META CONTENT=\"text/html; charset=windows-1252\">\r\n" + entry("\xE9t\xE9"),
+       "<!-- Reduced by Slimmark v", "windows-1252", references},
       // A GBK title that would pass for Shift-JIS bytes: the page keeps the declaration.
       {"Chinese declared",
-       marker + "<META CONTENT=\"text/html; charset=GBK\">\r\n" +
-           "<DL><p>\r\n<DT><A HREF=\"u\">\xD6\xD0\xCE\xC4</A>\r\n</DL><p>\r\n",
-       "<!-- Reduced by Slimmark v", "GBK", "&#12362;&#27671;&#12395;&#20837;&#12426;"},
+       marker + "<META CONTENT=\"text/html; charset=GBK\">\r\n" + entry("\xD6\xD0\xCE\xC4"),
+       "<!-- Reduced by Slimmark v", "GBK", references},
   };
   for (const Case& c : cases) {
     TStringList document;
     document.SetText(c.text);
     RewriteAsTidyPage(document, false, std::nullopt);
     const std::vector<std::string> lines = Lines(document);
-    ASSERT_GE(lines.size(), 7u) << c.name;
+    ASSERT_GE(lines.size(), 8u) << c.name;
     EXPECT_EQ(lines[0], c.first_line + OwnVersionText() + " -->") << c.name;
     EXPECT_EQ(lines[3], "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" +
                             c.meta_charset + "\">")
         << c.name;
-    EXPECT_EQ(lines[4], "<TITLE>" + c.title + "</TITLE>") << c.name;
-    EXPECT_EQ(lines[5], "<H1>" + c.title + "</H1>") << c.name;
+    EXPECT_EQ(lines[4] + "\n", kPolicyLine) << c.name;
+    EXPECT_EQ(lines[5], "<TITLE>" + c.title + "</TITLE>") << c.name;
+    EXPECT_EQ(lines[6], "<H1>" + c.title + "</H1>") << c.name;
+  }
+}
+
+// Exports made to turn the page against its reader: each one's texts show as text, and the
+// page holds no markup but its own. A browser reads each of these exports as inert text.
+TEST(TidyPage, TextFromTheExportStaysText) {
+  struct Case {
+    const char* name;
+    std::string entries;
+    std::string body;  // the page's lines between its heading and its last line
+  } cases[] = {
+      {"a script in a name", "<DT><A HREF=\"u\">a<script>alert(1)</script>b</A>",
+       "    <LI><A HREF=\"u\">ab</A>\n"},
+      {"an image that runs script", "<DT><A HREF=\"u\">x<img src=y onerror=alert(1)></A>",
+       "    <LI><A HREF=\"u\">x</A>\n"},
+      {"svg, details, iframe, math, video",
+       "<DT><H3>f<svg onload=alert(1)><details open ontoggle=alert(1)><iframe srcdoc=\"<script>"
+       "alert(1)</script>\"></iframe><math><mtext><img onerror=alert(1)></mtext></math>"
+       "<video><source onerror=alert(1)></video></H3>",
+       "    <LI><H3>f</H3>\n"},
+      {"a style that fetches, a base that re-targets",
+       "<DT><A HREF=\"u\"><style>@import url(//evil)</style>s<base href=\"//evil/\"></A>",
+       "    <LI><A HREF=\"u\">s</A>\n"},
+      {"a textarea does not swallow the links after it",
+       "<DT><A HREF=\"u\">a<textarea></A>\n<DT><A HREF=\"v\">w</A>",
+       "    <LI><A HREF=\"u\">a</A>\n    <LI><A HREF=\"v\">w</A>\n"},
+      {"escaped markup stays escaped", "<DT><A HREF=\"u\">&lt;b&gt; 1 < 2 > 0 & so</A>",
+       "    <LI><A HREF=\"u\">&lt;b&gt; 1 &lt; 2 &gt; 0 &amp; so</A>\n"},
+      {"a comment does not splice a tag", "<DT><A HREF=\"u\">x<scr<!x>ipt>alert(1)</script></A>",
+       "    <LI><A HREF=\"u\">xipt&gt;alert(1)</A>\n"},
+      {"a refresh spliced round a comment",
+       "<DT><A HREF=\"u\">x<me<!-- -->ta http-equiv=refresh content=\"0;url=//evil\"></A>",
+       "    <LI><A HREF=\"u\">xta http-equiv=refresh content=\"0;url=//evil\"&gt;</A>\n"},
+      {"quotes and markup in an address",
+       "<DT><A HREF='x\" onmouseover=\"alert(1)'>t</A><DT><A HREF=\"a<b>&c\">t</A>",
+       "    <LI><A HREF=\"x&quot; onmouseover=&quot;alert(1)\">t</A>\n"
+       "    <LI><A HREF=\"a&lt;b&gt;&amp;c\">t</A>\n"},
+      {"a bookmarklet is kept, to run only when clicked",
+       "<DT><A HREF=\"javascript:alert(1)\">b</A>",
+       "    <LI><A HREF=\"javascript:alert(1)\">b</A>\n"},
+      {"a description with markup", "<DT><A HREF=\"u\">t</A><DD>d<script>x</script>e<b>f</b>",
+       "    <LI><A HREF=\"u\">t</A>\n    <DD>def\n"},
+      {"a META among the entries", "<DT><A HREF=\"u\">t</A><META HTTP-EQUIV=refresh CONTENT=0>",
+       "    <LI><A HREF=\"u\">t</A>\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string page =
+        WriteTidyPage(ReadBookmarks("<DL><p>\n" + c.entries + "\n</DL><p>\n"), Options(false));
+    EXPECT_EQ(Body(page), "<UL><p>\n" + c.body + "</UL><p>\n") << c.name;
+    EXPECT_EQ(ForeignMarkup(page), std::vector<std::string>()) << c.name;
+  }
+}
+
+// Markup that makes no entry makes no line: lists without entries leave nothing, and no way of
+// repeating a few bytes makes a page many times the export.
+TEST(TidyPage, EmptyListsLeaveNothing) {
+  EXPECT_EQ(Body(WriteTidyPage(
+                ReadBookmarks("<DL><p><DT><H3>F</H3><DL><p><DL></DL></DL><DT><A></A><DD></DL>"),
+                Options(false))),
+            "<UL><p>\n    <LI><H3>F</H3>\n</UL><p>\n");
+}
+
+TEST(TidyPage, ThePageStaysInProportionToAnyExport) {
+  struct Case {
+    const char* name;
+    std::string unit;
+  } cases[] = {
+      {"open lists", "<dl"},
+      {"empty links", "<a"},
+      {"links with an empty address", "<a href\n"},
+      {"nested lists, each with an entry", "<dl><hr"},
+      {"folders", "<dt><h3"},
+      {"ampersands", "<a href=x>&&&&&&&&</a>"},
+      {"quotes in addresses", "<a href='\"\"\"\"\"\"'>"},
+      {"stray bytes in UTF-8", "<a href=x>\xC3\xA9\xC3\xA9\xFF\xFF\xFF</a>"},
+      {"bytes that Shift-JIS does not have",
+       "<meta charset=shift_jis><a href=x>\xFD\xFD\xFD\xFD\xFD\xFD\xFD\xFD</a>"},
+  };
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+  for (const Case& c : cases) {
+    std::string text = marker;
+    while (text.size() < 200000) text += c.unit;
+    TStringList document;
+    document.SetText(text);
+    RewriteAsTidyPage(document, true, std::nullopt);
+    const std::size_t page = document.Text().size();
+    EXPECT_LE(page, text.size() * 8 + 1024) << c.name << ": " << page << " from " << text.size();
   }
 }
 
@@ -156,8 +256,8 @@ TEST(TidyPage, TitleGivenByTheUser) {
   document.SetText("<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DT><A HREF=\"u\">\x83\x8A</A>\r\n");
   // 私の <links> in UTF-8, for a Shift-JIS page.
   RewriteAsTidyPage(document, false, std::string("\xE7\xA7\x81\xE3\x81\xAE <links>"));
-  EXPECT_EQ(document.Get(4), "<TITLE>\x8E\x84\x82\xCC &lt;links&gt;</TITLE>");
-  EXPECT_EQ(document.Get(5), "<H1>\x8E\x84\x82\xCC &lt;links&gt;</H1>");
+  EXPECT_EQ(document.Get(5), "<TITLE>\x8E\x84\x82\xCC &lt;links&gt;</TITLE>");
+  EXPECT_EQ(document.Get(6), "<H1>\x8E\x84\x82\xCC &lt;links&gt;</H1>");
 }
 
 // The export's memory is given back, block by block, while the page is written: only what the

@@ -42,7 +42,7 @@ void BatchUi::ShowErrorBox(const Exception& error) {
   } else if (dynamic_cast<const EWriteError*>(&error) && !output_.empty()) {
     file = output_ == kStandardOutputName ? Tr(N_("standard output")) : output_;
   }
-  Tell(file, ErrorReason(error));
+  Tell(file, ErrorReason(error, lines_loaded_));
 }
 
 BoxResult BatchUi::ShowMessageBox(const MessageBoxRequest& request) {

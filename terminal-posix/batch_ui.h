@@ -3,6 +3,7 @@
 #ifndef SLIMMK_TERMINAL_POSIX_BATCH_UI_H_
 #define SLIMMK_TERMINAL_POSIX_BATCH_UI_H_
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,8 @@ class BatchUi : public UserInterface {
 
   // Where batch use tells its errors; the error stream unless a test says otherwise.
   void set_messages(std::FILE* messages) { messages_ = messages; }
+  // How many lines the file being converted has, once read (see TerminalUi).
+  void set_lines_loaded(std::ptrdiff_t lines) { lines_loaded_ = lines; }
 
  private:
   void Tell(const std::string& file, const std::string& reason);
@@ -39,6 +42,7 @@ class BatchUi : public UserInterface {
   std::FILE* messages_ = stderr;
   std::string input_;   // the file being converted, once known
   std::string output_;  // the file being saved to, once known
+  std::ptrdiff_t lines_loaded_ = -1;
 };
 
 // The exit status for a conversion that ended without an error. In batch use every end

@@ -38,6 +38,18 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
   form.FormCreate();
   form.ForceClassic = options.classic;
   form.PageTitle = title;
+  form.OnLoaded = [&](std::ptrdiff_t lines) {
+    terminal.set_lines_loaded(lines);
+    ui.set_lines_loaded(lines);
+  };
+  form.OnNulBytesLeftOut = [&](std::size_t count) {
+    const std::string& path = options.path.empty() ? form.OpenDialog1.FileName : options.path;
+    std::string text = Tr(N_("NUL bytes left out of the export, its text read on past them: %s"));
+    text.replace(text.find("%s"), 2, std::to_string(count));
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName,
+                 path == kStandardStreamName ? Tr(N_("standard input")) : path.c_str(),
+                 text.c_str());
+  };
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));

@@ -42,7 +42,7 @@ const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
 
 namespace slimmk {
 
-const char* ErrorText(const Exception& error) {
+const char* ErrorText(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (dynamic_cast<const EFOpenError*>(&error)) return N_("Cannot open file %s");
   if (dynamic_cast<const EFCreateError*>(&error)) return N_("Cannot create file %s");
   if (dynamic_cast<const EWriteError*>(&error)) return N_("Error writing the stream");
@@ -50,13 +50,24 @@ const char* ErrorText(const Exception& error) {
   if (dynamic_cast<const EOutOfMemory*>(&error)) return N_("Out of memory");
   // The conversion reads the first lines of the file without asking how many there are.
   if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
-    return index->Index() == 0 ? N_("The file is empty")
-                               : N_("The file has too few lines for an exported favorites file");
+    if (lines_loaded > 0) {
+      return N_("The file has too few lines for an exported favorites file (%s of at least 6)");
+    }
+    return lines_loaded == 0 || index->Index() == 0
+               ? N_("The file is empty")
+               : N_("The file has too few lines for an exported favorites file");
   }
   return nullptr;
 }
 
-std::string ErrorReason(const Exception& error) {
+std::string ErrorArgument(const Exception& error, std::ptrdiff_t lines_loaded) {
+  if (dynamic_cast<const EStringListError*>(&error) && lines_loaded > 0) {
+    return std::to_string(lines_loaded);
+  }
+  return error.Argument();
+}
+
+std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (error.SystemError() != 0) return strerror(error.SystemError());
   if (dynamic_cast<const EFOpenError*>(&error)) return Tr(N_("cannot open the file"));
   if (dynamic_cast<const EFCreateError*>(&error)) return Tr(N_("cannot create the file"));
@@ -64,8 +75,14 @@ std::string ErrorReason(const Exception& error) {
   if (dynamic_cast<const EReadError*>(&error)) return Tr(N_("read error"));
   if (dynamic_cast<const EOutOfMemory*>(&error)) return Tr(N_("memory exhausted"));
   if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
-    return Tr(index->Index() == 0 ? N_("the file is empty")
-                                  : N_("too few lines for an exported favorites file"));
+    if (lines_loaded > 0) {
+      std::string text = Tr(N_("too few lines for an exported favorites file (%s of at least 6)"));
+      text.replace(text.find("%s"), 2, std::to_string(lines_loaded));
+      return text;
+    }
+    return Tr(lines_loaded == 0 || index->Index() == 0
+                  ? N_("the file is empty")
+                  : N_("too few lines for an exported favorites file"));
   }
   return ToConsoleText(error.Message());
 }

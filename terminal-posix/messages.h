@@ -4,6 +4,7 @@
 #ifndef SLIMMK_TERMINAL_POSIX_MESSAGES_H_
 #define SLIMMK_TERMINAL_POSIX_MESSAGES_H_
 
+#include <cstddef>
 #include <string>
 
 namespace slimmk {
@@ -20,13 +21,15 @@ const char* Tr(const char* english);
 class Exception;
 
 // The English text (a message id, not yet looked up) that tells `error` on the terminal, with
-// "%s" where its argument goes; nullptr for an error it does not know. An index error tells
-// what it means here: a file that is empty or too short.
-const char* ErrorText(const Exception& error);
+// "%s" where its argument (ErrorArgument) goes; nullptr for an error it does not know. An index
+// error tells what it means here: a file that is empty or too short, with how many lines it has
+// where `lines_loaded` (from the conversion, -1 where not known) says.
+const char* ErrorText(const Exception& error, std::ptrdiff_t lines_loaded = -1);
+std::string ErrorArgument(const Exception& error, std::ptrdiff_t lines_loaded = -1);
 
 // Why `error` ended a batch run, for "slimmk: FILE: reason": the system's own words where the
 // system gave a reason, else the program's, in the user's language.
-std::string ErrorReason(const Exception& error);
+std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded = -1);
 
 // Marks a text for xgettext without looking it up.
 constexpr const char* N_(const char* english) { return english; }

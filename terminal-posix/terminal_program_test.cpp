@@ -271,7 +271,9 @@ TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
   // The classic rules assume the export's head; other layouts would be read whatever they hold.
   ProgramRun run = RunPiped({"--classic", five}, "y\ny\n\ny\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "[Slimmark] エクスポートされたお気に入りファイルにしては行が足りません.\n");
+  EXPECT_EQ(run.err,
+            "[Slimmark] エクスポートされたお気に入りファイルにしては行が足りません (5 行、6 "
+            "行以上が必要です).\n");
   EXPECT_EQ(ReadBytes(five), marker + Crlf({"a", "b", "c", "d"}));
 
   std::string empty = dir.Write("empty.htm", "");

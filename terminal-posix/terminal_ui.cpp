@@ -143,9 +143,9 @@ BoxResult TerminalUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 void TerminalUi::ShowErrorBox(const Exception& error) {
-  if (const char* text = ErrorText(error)) {
+  if (const char* text = ErrorText(error, lines_loaded_)) {
     PrintRaw(std::string("[") + kApplicationTitle + "] ");
-    PrintFilled(Tr(text), error.Argument());
+    PrintFilled(Tr(text), ErrorArgument(error, lines_loaded_));
     PrintRaw(".\n");
     return;
   }

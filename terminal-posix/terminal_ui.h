@@ -3,6 +3,7 @@
 #ifndef SLIMMK_TERMINAL_POSIX_TERMINAL_UI_H_
 #define SLIMMK_TERMINAL_POSIX_TERMINAL_UI_H_
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,10 @@ class TerminalUi : public UserInterface {
   // The application's error box, with the error's argument (a path) shown as given.
   void ShowErrorBox(const Exception& error) override;
 
+  // How many lines the file being converted has, once read: a file too short to be an export
+  // is told with its count.
+  void set_lines_loaded(std::ptrdiff_t lines) { lines_loaded_ = lines; }
+
  private:
   bool ReadLine(std::string* line);
   bool AskYesNo();
@@ -37,6 +42,7 @@ class TerminalUi : public UserInterface {
   std::FILE* in_;
   std::FILE* out_;
   bool at_end_ = false;
+  std::ptrdiff_t lines_loaded_ = -1;
 };
 
 }  // namespace slimmk

@@ -1,0 +1,133 @@
+#include "rewrite/page_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace slimmk {
+
+namespace {
+
+// The names that browsers still read as characters without their ";" (HTML's older ones).
+constexpr std::array<std::string_view, 106> kNamesWithoutSemicolon = {
+    "AElig",  "AMP",    "Aacute", "Acirc",  "Agrave", "Aring",  "Atilde", "Auml",   "COPY",
+    "Ccedil", "ETH",    "Eacute", "Ecirc",  "Egrave", "Euml",   "GT",     "Iacute", "Icirc",
+    "Igrave", "Iuml",   "LT",     "Ntilde", "Oacute", "Ocirc",  "Ograve", "Oslash", "Otilde",
+    "Ouml",   "QUOT",   "REG",    "THORN",  "Uacute", "Ucirc",  "Ugrave", "Uuml",   "Yacute",
+    "aacute", "acirc",  "acute",  "aelig",  "agrave", "amp",    "aring",  "atilde", "auml",
+    "brvbar", "ccedil", "cedil",  "cent",   "copy",   "curren", "deg",    "divide", "eacute",
+    "ecirc",  "egrave", "eth",    "euml",   "frac12", "frac14", "frac34", "gt",     "iacute",
+    "icirc",  "iexcl",  "igrave", "iquest", "iuml",   "laquo",  "lt",     "macr",   "micro",
+    "middot", "nbsp",   "not",    "ntilde", "oacute", "ocirc",  "ograve", "ordf",   "ordm",
+    "oslash", "otilde", "ouml",   "para",   "plusmn", "pound",  "quot",   "raquo",  "reg",
+    "sect",   "shy",    "sup1",   "sup2",   "sup3",   "szlig",  "thorn",  "times",  "uacute",
+    "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
+};
+
+bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The longest of the older names that `word` begins with; empty when none.
+std::string_view LongestOldName(std::string_view word) {
+  std::string_view longest;
+  for (std::string_view name : kNamesWithoutSemicolon) {
+    if (name.size() > longest.size() && word.starts_with(name)) longest = name;
+  }
+  return longest;
+}
+
+// Writes the reference that begins at text[at] ("&"), or "&amp;" where none begins there, and
+// returns where the text goes on.
+std::size_t AppendReference(std::string& out, std::string_view text, std::size_t at,
+                            TextPlace place) {
+  std::size_t i = at + 1;
+  if (i < text.size() && text[i] == '#') {
+    std::size_t digits = i + 1;
+    const bool hex = digits < text.size() && (text[digits] == 'x' || text[digits] == 'X');
+    if (hex) ++digits;
+    std::size_t end = digits;
+    while (end < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[end])) != 0
+                                     : std::isdigit(static_cast<unsigned char>(text[end])) != 0)) {
+      ++end;
+    }
+    if (end > digits) {
+      // A browser reads the number with or without its ";"; the page gives it one, so that
+      // nothing written after it can run on into it.
+      out.append(text.substr(at, end - at));
+      out += ';';
+      return end < text.size() && text[end] == ';' ? end + 1 : end;
+    }
+    out += "&amp;";
+    return at + 1;
+  }
+  std::size_t end = i;
+  while (end < text.size() && IsAlnum(text[end])) ++end;
+  if (end > i && end < text.size() && text[end] == ';') {
+    // Known or not, a browser reads "&name;" the same here as in the export.
+    out.append(text.substr(at, end + 1 - at));
+    return end + 1;
+  }
+  const std::string_view old_name = LongestOldName(text.substr(i, end - i));
+  // In an attribute a browser keeps "&copy=" and "&copyx" as written: an address's query.
+  const std::size_t after = i + old_name.size();
+  const bool read_as_character =
+      !old_name.empty() &&
+      (place == TextPlace::kContent ||
+       (after >= text.size() || (!IsAlnum(text[after]) && text[after] != '=')));
+  if (read_as_character) {
+    out += '&';
+    out += old_name;
+    out += ';';
+    return after;
+  }
+  out += "&amp;";
+  return at + 1;
+}
+
+void AppendReplacementCharacter(std::string& out, PageCharset charset) {
+  out += charset == PageCharset::kUtf8 ? "\xEF\xBF\xBD" : "&#xFFFD;";
+}
+
+}  // namespace
+
+void AppendPageText(std::string& out, std::string_view raw, PageCharset charset, TextPlace place) {
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    const char c = raw[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t length = CharacterLength(raw.substr(i), charset);
+      if (length == 0) {
+        AppendReplacementCharacter(out, charset);
+        ++i;
+      } else {
+        out.append(raw.substr(i, length));
+        i += length;
+      }
+      continue;
+    }
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        i = AppendReference(out, raw, i, place);
+        continue;
+      case '"':
+        out += place == TextPlace::kAttribute ? "&quot;" : "\"";
+        break;
+      case '\0':
+        break;
+      case '\n':
+        if (place == TextPlace::kContent) out += c;
+        break;
+      default:
+        out += c;
+        break;
+    }
+    ++i;
+  }
+}
+
+}  // namespace slimmk
