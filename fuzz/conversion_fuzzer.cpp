@@ -119,12 +119,7 @@ void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   const std::optional<PageCharset> charset = CharsetFromName(page_tree.declared_charset);
   CHECK(charset.has_value());
   CheckValidIn(text, *charset);
-  std::vector<BookmarkItem> expected;
-  for (const BookmarkItem& item : Entries(export_tree)) {
-    const bool empty_link = item.kind == BookmarkKind::kLink && !item.has_href && item.text.empty();
-    const bool empty_description = item.kind == BookmarkKind::kDescription && item.text.empty();
-    if (!empty_link && !empty_description) expected.push_back(item);
-  }
+  const std::vector<BookmarkItem> expected = Entries(export_tree);
   const std::vector<BookmarkItem> found = Entries(page_tree);
   CHECK(found.size() == expected.size());
   for (std::size_t i = 0; i < found.size(); ++i) {

@@ -163,13 +163,13 @@ class TreeBuilder {
     }
     if (name == "dl") {
       Finish();
-      Add(BookmarkKind::kListStart);
+      ++unopened_;  // given its start once an entry comes into it
       ++depth_;
       in_body_ = true;
     } else if (name == "/dl") {
       Finish();
       if (depth_ > 0) {
-        Add(BookmarkKind::kListEnd);
+        CloseList();
         --depth_;
       }
     } else if (name == "dt" || name == "/dt" || name == "/dd") {
@@ -210,7 +210,7 @@ class TreeBuilder {
 
   void End() {
     Finish();
-    for (; depth_ > 0; --depth_) Add(BookmarkKind::kListEnd);
+    for (; depth_ > 0; --depth_) CloseList();
   }
 
  private:
@@ -222,9 +222,23 @@ class TreeBuilder {
            name == "/a" || name == "title" || name == "h1";
   }
 
+  // Lists without entries, and entries that show nothing (a link with neither an address nor
+  // a name, a description without text), are markup that makes no entry: they make no item,
+  // so that no flood of such markup makes a tree or a page many times the export.
   void Add(BookmarkKind kind, std::string_view text = {}, std::string_view href = {},
            bool has_href = false) {
+    for (; unopened_ > 0; --unopened_) {
+      tree_.items.push_back(BookmarkItem{BookmarkKind::kListStart, {}, {}, false});
+    }
     tree_.items.push_back(BookmarkItem{kind, text, href, has_href});
+  }
+
+  void CloseList() {
+    if (unopened_ > 0) {
+      --unopened_;
+    } else {
+      tree_.items.push_back(BookmarkItem{BookmarkKind::kListEnd, {}, {}, false});
+    }
   }
 
   void Start(Collect collect) {
@@ -240,10 +254,10 @@ class TreeBuilder {
         Add(BookmarkKind::kFolder, text);
         break;
       case Collect::kLink:
-        Add(BookmarkKind::kLink, text, href_, has_href_);
+        if (has_href_ || !text.empty()) Add(BookmarkKind::kLink, text, href_, has_href_);
         break;
       case Collect::kDescription:
-        Add(BookmarkKind::kDescription, text);
+        if (!text.empty()) Add(BookmarkKind::kDescription, text);
         break;
       case Collect::kNone:
       case Collect::kSkip:
@@ -269,6 +283,7 @@ class TreeBuilder {
   std::string_view href_;
   bool has_href_ = false;
   int depth_ = 0;
+  int unopened_ = 0;  // the innermost lists that no entry has come into yet
   bool in_body_ = false;
 };
 

@@ -29,8 +29,10 @@ struct BookmarkItem {
 };
 
 // The export as a sequence of items whose list starts and ends always pair up (the reader
-// closes what the export left open and drops ends without a start). Texts and addresses are
-// the export's own bytes, never decoded; a text that ran over lines holds "\n" at each break.
+// closes what the export left open and drops ends without a start). Lists without entries,
+// links with neither an address nor a name and descriptions without text make no items. Texts and
+// addresses are the export's own bytes, never decoded; a text that ran over lines holds "\n" at
+// each break.
 struct BookmarkTree {
   std::vector<BookmarkItem> items;
   // The charset that the export's head declares (META), empty when it declares none.

@@ -162,19 +162,6 @@ constexpr char kSecurityPolicyLine[] =
     "<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; "
     "base-uri 'none'; form-action 'none'\">\n";
 
-// Whether an item shows anything: a link with neither an address nor a name, and a description
-// without text, are markup that makes no entry, and make no line of the page.
-bool MakesAnEntry(const BookmarkItem& item) {
-  switch (item.kind) {
-    case BookmarkKind::kLink:
-      return item.has_href || !item.text.empty();
-    case BookmarkKind::kDescription:
-      return !item.text.empty();
-    default:
-      return true;
-  }
-}
-
 // `before_item` is told of each item before it is written.
 template <class Out, class BeforeItem>
 void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& out,
@@ -192,62 +179,47 @@ void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& ou
   out += "<UL><p>\n";
 
   // The export's outermost lists become the page's one list, unless a folder heading owns them
-  // (Safari writes its folders outside any list); every other list nests where it stands. A
-  // list is opened on the page only once an entry is written into it: lists without entries
-  // leave nothing behind.
-  struct List {
-    bool nests;   // it is a list of the page, not merged into the one around it
-    bool opened;  // its <UL> has been written
-  };
-  std::vector<List> lists;
+  // (Safari writes its folders outside any list); every other list nests where it stands.
   int depth = 1;
+  std::vector<bool> opened;   // per list of the export: whether it gave a list of the page
+  bool after_folder = false;  // the last entry was a folder heading (or its description)
   Indentation indentation(options.export_bytes);
   std::string text;  // an item's text or address as written, reused from item to item
-  const auto open_lists = [&] {
-    for (List& list : lists) {
-      if (!list.nests || list.opened) continue;
-      indentation.Write(out, depth);
-      out += "<UL><p>\n";
-      ++depth;
-      list.opened = true;
-    }
-  };
   const auto put_text = [&](std::string_view raw, TextPlace place) {
     text.clear();
     AppendPageText(text, raw, charset, place);
     out += text;
   };
-  bool after_folder = false;  // the last entry was a folder heading (or its description)
   for (const BookmarkItem& item : tree.items) {
     before_item(item);
-    if (!MakesAnEntry(item)) continue;
     const bool folder_before = after_folder;
     after_folder = item.kind == BookmarkKind::kFolder ||
                    (after_folder && item.kind == BookmarkKind::kDescription);
     switch (item.kind) {
       case BookmarkKind::kListStart:
-        lists.push_back({!lists.empty() || folder_before, false});
-        continue;
+        opened.push_back(!opened.empty() || folder_before);
+        if (opened.back()) {
+          indentation.Write(out, depth);
+          out += "<UL><p>\n";
+          ++depth;
+        }
+        break;
       case BookmarkKind::kListEnd:
-        if (!lists.empty() && lists.back().opened) {
+        if (!opened.empty() && opened.back()) {
           --depth;
           indentation.Write(out, depth);
           out += "</UL><p>\n";
         }
-        if (!lists.empty()) lists.pop_back();
-        continue;
-      default:
+        if (!opened.empty()) opened.pop_back();
         break;
-    }
-    open_lists();
-    indentation.Write(out, depth);
-    switch (item.kind) {
       case BookmarkKind::kFolder:
+        indentation.Write(out, depth);
         out += "<LI><H3>";
         put_text(item.text, TextPlace::kContent);
         out += "</H3>\n";
         break;
       case BookmarkKind::kLink:
+        indentation.Write(out, depth);
         out += "<LI><A";
         if (item.has_href) {
           out += " HREF=\"";
@@ -260,15 +232,14 @@ void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& ou
         out += "</A>\n";
         break;
       case BookmarkKind::kSeparator:
+        indentation.Write(out, depth);
         out += "<HR>\n";
         break;
       case BookmarkKind::kDescription:
+        indentation.Write(out, depth);
         out += "<DD>";
         put_text(item.text, TextPlace::kContent);
         out += '\n';
-        break;
-      case BookmarkKind::kListStart:
-      case BookmarkKind::kListEnd:
         break;
     }
   }
