@@ -12,6 +12,11 @@ std::string GetVersionText(const std::string& path) {
   return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFFu);
 }
 
-std::string OwnVersionText() { return GetVersionText(OwnModulePath()); }
+// The program's own file does not change under it while it runs: its record is read once. (A
+// run converts once, but a fuzz target or a benchmark converts again and again.)
+std::string OwnVersionText() {
+  static const std::string text = GetVersionText(OwnModulePath());
+  return text;
+}
 
 }  // namespace slimmk
