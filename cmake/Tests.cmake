@@ -10,6 +10,7 @@ set(SLIMMK_TEST_SOURCES
   platform/files_test.cpp
   platform/locale_test.cpp
   platform/path_test.cpp
+  platform/text_encoding_test.cpp
   platform/time_format_separators_test.cpp
   rewrite/bookmark_reader_test.cpp
   rewrite/byte_scan_test.cpp

@@ -343,6 +343,46 @@ TEST_F(FileWritePosixTest, AFileWrittenWhereItStandsIsKeptWhenThePageFailsAtOnce
   }
 }
 
+// A regular file written where it stands holds the page and nothing after it, however much
+// longer it was before: its old tail must not be left behind the page's end.
+TEST_F(FileWritePosixTest, AFileWrittenWhereItStandsEndsWhereThePageEnds) {
+  const std::string old_page = "an old page, longer than the new one\r\n";
+  std::string old_file;
+  while (old_file.size() < 100000) old_file += old_page;
+  // Several batches, all of them together shorter than the old file.
+  const std::string expected = TurnPage(3, 7000).Expected();
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted while open" : "read-only descriptor");
+    const std::string path = dir_.Write("old.htm", old_file);
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    if (deleted) {
+      ASSERT_EQ(unlink(path.c_str()), 0);
+    }
+    TurnPage page(3, 7000);
+    WriteWholeFile("/proc/self/fd/" + std::to_string(fd), page);
+    struct stat st = {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    const ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
+    close(fd);
+    ASSERT_EQ(n, st.st_size);
+    EXPECT_TRUE(bytes == expected) << bytes.size() << " bytes for a page of " << expected.size();
+  }
+#ifdef SLIMMK_PROGRAM
+  // The program given a file on a descriptor of its own, as a shell user writes it.
+  const std::string input = dir_.Write("fav.htm", SmallExport());
+  const std::string path = dir_.Write("old.htm", old_file);
+  const std::string command = "'" + std::string(SLIMMK_PROGRAM) + "' --same-window -o /dev/fd/3 '" +
+                              input + "' </dev/null 3<'" + path + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string saved = MaskTimestamp(ReadBytes(path));
+  const std::string page = SmallExportPage(false, kMaskedTimestamp);
+  EXPECT_EQ(saved.size(), page.size());
+  EXPECT_EQ(saved.substr(0, page.size()), page);
+#endif
+}
+
 TEST_F(FileWritePosixTest, APipeWithoutReaderIsACreateErrorNotAHang) {
   const std::string fifo = dir_.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

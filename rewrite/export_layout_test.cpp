@@ -17,6 +17,9 @@ const std::string kComment =
 // リンク in Shift-JIS and in UTF-8.
 const std::string kLinksShiftJis = "\x83\x8A\x83\x93\x83\x4E";
 const std::string kLinksUtf8 = "\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xAF";
+// リンク in EUC-JP, and 链接 ("link") in GBK.
+const std::string kLinksEucJp = "\xA5\xEA\xA5\xF3\xA5\xAF";
+const std::string kLinksGbk = "\xC1\xB4\xBD\xD3";
 
 std::string Export(const std::string& first, const std::string& title, const std::string& heading,
                    const std::string& folder) {
@@ -40,6 +43,20 @@ TEST(ExportLayout, TellsClassicExportsFromOthers) {
        Export(kMarker + "<META CONTENT=\"text/html; charset=Shift_JIS\">", title, heading,
               kLinksShiftJis),
        true},
+      // Any other charset declared in the head takes an export off the classic rules, whose
+      // page is Shift-JIS: the export's own bytes are no Shift-JIS then.
+      {"EUC-JP declared on the marker line",
+       Export(kMarker + "<META CONTENT=\"text/html; charset=EUC-JP\">", title, heading,
+              kLinksEucJp),
+       false},
+      {"windows-1252 declared after the title",
+       Export(kMarker,
+              title + "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                      "charset=windows-1252\">",
+              heading, "Caf\xE9"),
+       false},
+      {"GBK declared on the marker line",
+       Export(kMarker + "<meta charset=\"GBK\">", title, heading, kLinksGbk), false},
       {"IE8: UTF-8 with a BOM", Export("\xEF\xBB\xBF" + kMarker, title, heading, kLinksUtf8),
        false},
       {"a BOM even on ASCII", Export("\xEF\xBB\xBF" + kMarker, title, heading, "Links"), false},

@@ -42,24 +42,28 @@ std::size_t NextLineStart(const char* data, std::size_t end, std::size_t text_en
   return end + 1;
 }
 
-// Calls on_line(start, end, next) for `count` lines from `pos` on: each line is [start, end),
-// and the next begins at `next`. One scan for all of them.
+// Calls on_line(start, end, next) for `count` lines from `pos` on, until it returns false: each
+// line is [start, end), and the next begins at `next`. One scan for all of them.
 template <class OnLine>
 void ForEachLine(const char* data, std::size_t pos, std::size_t count, std::size_t text_end,
                  OnLine on_line) {
   if (count == 0) return;
   std::size_t start = pos;
   std::size_t seen = 0;
+  bool stopped = false;
   ForEachOf<'\r', '\n'>(data + pos, text_end - pos, [&](std::size_t i) {
     const std::size_t at = pos + i;
     if (at < start) return true;  // the LF of a CR LF
     const std::size_t next = NextLineStart(data, at, text_end);
-    on_line(start, at, next);
+    if (!on_line(start, at, next)) {
+      stopped = true;
+      return false;
+    }
     start = next;
     return ++seen < count;
   });
   // The last line of the text may have no break.
-  if (seen < count) on_line(start, text_end, text_end);
+  if (!stopped && seen < count) on_line(start, text_end, text_end);
 }
 
 }  // namespace
@@ -161,6 +165,7 @@ void TStringList::LoadCursor(std::size_t run) const {
                 cursor_.start[k] = start;
                 cursor_.size[k] = end - start;
                 ++k;
+                return true;
               });
   cursor_.run = run;
   cursor_.written = 0;
@@ -441,8 +446,11 @@ namespace {
 
 // Copying a line into the staging block pays below this size; a longer one is its own piece.
 constexpr std::size_t kCopyBelow = 4096;
+// The most a line takes of a staging block: the longest line copied, and its CR LF.
+constexpr std::size_t kMostStaged = kCopyBelow - 1 + 2;
 // Each staging block. A batch ends once half of one is used, so that the other half holds the
-// lines of the run being made, each copied.
+// lines of the run being made, each copied: a run as the list cuts it (under twice kRunLines
+// lines) fits there.
 constexpr std::size_t kStagingBytes = std::size_t{1} << 20;
 // A batch ends at the end of the run that reaches this size or number of pieces.
 constexpr std::size_t kBatchBytes = std::size_t{2} << 20;
@@ -450,9 +458,13 @@ constexpr std::size_t kBatchPieces = 512;
 
 }  // namespace
 
+// The pieces a batch has room for: a run as the list cuts it (two pieces a line at most) on top
+// of a batch just short of kBatchPieces.
+const std::size_t LinePage::kMostPieces = kBatchPieces + 2 * 2 * TStringList::kRunLines;
+
 LinePage::LinePage(const TStringList& list) : list_(list) {
-  // A run grows to just under twice kRunLines lines before it is cut in two.
-  static_assert(kStagingBytes / 2 >= (2 * TStringList::kRunLines - 1) * (kCopyBelow + 2));
+  // A batch that has just begun takes any line, so that every batch moves the page on.
+  static_assert(kMostStaged <= kStagingBytes && 2 <= kMostPieces);
   // The page is made from the runs as they stand: a run whose lines a caller moved gets its
   // records first.
   list_.SettleCursor();
@@ -470,6 +482,12 @@ void LinePage::AddPiece(std::vector<std::string_view>& pieces, const char* data,
   batch_bytes_ += size;
 }
 
+// The room is checked here, line by line, rather than trusted to the list's cutting of runs: a
+// run longer than the blocks were sized for ends the batch inside it instead of writing past them.
+bool LinePage::Fits(const std::vector<std::string_view>& pieces) const {
+  return staged_ + kMostStaged <= kStagingBytes && pieces.size() + 2 <= kMostPieces;
+}
+
 void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
   if (size >= kCopyBelow) {
     AddPiece(pieces, data, size);
@@ -484,41 +502,55 @@ void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, 
   AddPiece(pieces, place, size + 2);
 }
 
+bool LinePage::AddRun(std::vector<std::string_view>& pieces, const TStringList::Run& run) {
+  const char* const data = list_.buffer_.data();
+  const std::size_t text_end = list_.text_end_;
+  if (run.records) {
+    for (; line_ < run.records->lines.size(); ++line_) {
+      if (!Fits(pieces)) return false;
+      const TStringList::Line& line = run.records->lines[line_];
+      const char* const p = line.data;
+      const std::size_t size = line.size();
+      // A line of the buffer that is still followed by its CR LF goes out where it stands.
+      if (!line.owned() && list_.buffer_.Holds(p) &&
+          static_cast<std::size_t>(p - data) + size + 2 <= text_end && p[size] == '\r' &&
+          p[size + 1] == '\n') {
+        AddPiece(pieces, p, size + 2);
+      } else {
+        AddLine(pieces, p, size);
+      }
+    }
+    return true;
+  }
+  bool whole = true;
+  ForEachLine(data, line_ ? offset_ : run.offset, run.count - line_, text_end,
+              [&](std::size_t start, std::size_t end, std::size_t next) {
+                if (!Fits(pieces)) {
+                  offset_ = start;
+                  whole = false;
+                  return false;
+                }
+                if (next == end + 2) {
+                  AddPiece(pieces, data + start, next - start);
+                } else {
+                  AddLine(pieces, data + start, end - start);
+                }
+                ++line_;
+                return true;
+              });
+  return whole;
+}
+
 bool LinePage::NextBatch(std::vector<std::string_view>& pieces) {
   pieces.clear();
-  // The most a batch can have: a run (under twice kRunLines lines, two pieces a line at most) on
-  // top of a batch just short of kBatchPieces.
-  pieces.reserve(kBatchPieces + 2 * 2 * TStringList::kRunLines);
+  pieces.reserve(kMostPieces);
   turn_ ^= 1;
   staged_ = 0;
   batch_bytes_ = 0;
-  const char* const data = list_.buffer_.data();
-  const std::size_t text_end = list_.text_end_;
   while (run_ < list_.runs_.size()) {
-    const TStringList::Run& run = list_.runs_[run_++];
-    if (run.records) {
-      for (const TStringList::Line& line : run.records->lines) {
-        const char* const p = line.data;
-        const std::size_t size = line.size();
-        // A line of the buffer that is still followed by its CR LF goes out where it stands.
-        if (!line.owned() && list_.buffer_.Holds(p) &&
-            static_cast<std::size_t>(p - data) + size + 2 <= text_end && p[size] == '\r' &&
-            p[size + 1] == '\n') {
-          AddPiece(pieces, p, size + 2);
-        } else {
-          AddLine(pieces, p, size);
-        }
-      }
-    } else {
-      ForEachLine(data, run.offset, run.count, text_end,
-                  [&](std::size_t start, std::size_t end, std::size_t next) {
-                    if (next == end + 2) {
-                      AddPiece(pieces, data + start, next - start);
-                    } else {
-                      AddLine(pieces, data + start, end - start);
-                    }
-                  });
-    }
+    if (!AddRun(pieces, list_.runs_[run_])) break;
+    ++run_;
+    line_ = 0;
     if (staged_ >= kStagingBytes / 2 || batch_bytes_ >= kBatchBytes ||
         pieces.size() >= kBatchPieces) {
       break;

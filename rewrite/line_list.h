@@ -68,6 +68,8 @@ class TStringList {
 
  private:
   friend class LinePage;
+  // The tests' view of the runs, whose limits no caller can see.
+  friend class LineListRuns;
 
   // Lines of the loaded buffer are not recorded one by one: a file of empty lines has a line
   // per byte. The buffer is cut into runs of kRunLines lines, each known by where it begins;
@@ -160,19 +162,29 @@ class TStringList {
 // The page of a list, a batch at a time: every line followed by CR LF. Untouched lines that stand
 // in the loaded buffer already followed by CR LF are handed out where they stand, runs of them as
 // one piece; the other lines are copied, with CR LF, into one of two staging blocks taken in
-// turn, so that the page never stands in memory as a whole. The list must not change while its
-// page is being made.
+// turn, so that the page never stands in memory as a whole. A batch ends at the end of a run, or
+// inside a run that would not fit into what is left of its block or its pieces. The list must
+// not change while its page is being made.
 class LinePage final : public PageSource {
  public:
   explicit LinePage(const TStringList& list);
   bool NextBatch(std::vector<std::string_view>& pieces) override;
 
  private:
+  static const std::size_t kMostPieces;
+
+  bool Fits(const std::vector<std::string_view>& pieces) const;
   void AddPiece(std::vector<std::string_view>& pieces, const char* data, std::size_t size);
   void AddLine(std::vector<std::string_view>& pieces, const char* data, std::size_t size);
+  // The lines of `run` from line_ on; false when the batch is full before the run's end.
+  bool AddRun(std::vector<std::string_view>& pieces, const TStringList::Run& run);
 
   const TStringList& list_;
   std::size_t run_ = 0;
+  // Where the next batch goes on inside run_, when the last one ended within it: the line, and
+  // for a run found by its breaks, where that line begins.
+  std::size_t line_ = 0;
+  std::size_t offset_ = 0;
   std::array<std::unique_ptr<char[]>, 2> staging_;
   int turn_ = 1;
   std::size_t staged_ = 0;

@@ -21,6 +21,61 @@
 
 namespace slimmk {
 
+// The runs as only the tests see them: their sizes against the list's limit, and runs joined
+// beyond that limit, to make a page of.
+class LineListRuns {
+ public:
+  static constexpr std::size_t kRunLines = TStringList::kRunLines;
+  // The most lines a run may hold: the page's blocks are sized for no more.
+  static constexpr std::size_t kMost = 2 * kRunLines - 1;
+
+  // The lines of each run, checked against the records and the list's count.
+  static std::vector<std::size_t> Sizes(const TStringList& list) {
+    std::vector<std::size_t> sizes;
+    std::size_t total = 0;
+    for (const TStringList::Run& run : list.runs_) {
+      if (run.records) {
+        EXPECT_EQ(run.records->lines.size(), run.count);
+      }
+      sizes.push_back(run.count);
+      total += run.count;
+    }
+    EXPECT_EQ(total, static_cast<std::size_t>(list.Count()));
+    return sizes;
+  }
+
+  // Every line of the list in one run of records.
+  static void JoinIntoOneRunOfRecords(TStringList& list) {
+    list.DropCursor();
+    for (std::size_t run = 0; run < list.runs_.size(); ++run) list.MakeRecords(run);
+    std::vector<TStringList::Line>& all = list.runs_[0].records->lines;
+    for (std::size_t run = 1; run < list.runs_.size(); ++run) {
+      std::vector<TStringList::Line>& lines = list.runs_[run].records->lines;
+      all.insert(all.end(), lines.begin(), lines.end());
+      lines.clear();  // the lines are the first run's now
+    }
+    Settle(list);
+  }
+
+  // Every line of a list loaded and never changed in one run found by its breaks. The lines
+  // are for the page only: the list looks up lines of such a run no longer than kRunLines.
+  static void JoinIntoOneUntouchedRun(TStringList& list) {
+    list.DropCursor();
+    list.runs_.front().records.reset();
+    Settle(list);
+  }
+
+ private:
+  static void Settle(TStringList& list) {
+    list.runs_.resize(1);
+    list.runs_[0].first = 0;
+    list.runs_[0].offset = 0;
+    list.runs_[0].count = static_cast<std::size_t>(list.Count());
+    list.stale_from_ = 1;
+    list.last_run_ = 0;
+  }
+};
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -378,6 +433,38 @@ TEST(LineListRunsTest, EditsOnRunEdgesAndAcrossRunsBehaveAsAListOfStrings) {
   }
 }
 
+// Inserting into one run again and again takes it to the point where it is cut in two, and on:
+// after every insert, no run holds more lines than the page is made for.
+TEST(LineListRunsTest, ARunIsCutInTwoBeforeItOutgrowsItsLimit) {
+  constexpr std::size_t kRunLines = LineListRuns::kRunLines;
+  // Runs found by their breaks, and runs of long lines that get their records when loaded.
+  for (std::size_t width : {0, 200}) {
+    SCOPED_TRACE(testing::Message() << "lines of " << width << " bytes");
+    std::vector<std::string> model = Numbered(3 * kRunLines, width);
+    TStringList document;
+    document.SetText(Joined(model));
+    const auto at = static_cast<std::ptrdiff_t>(kRunLines + 5);  // in the second run
+    std::size_t largest = 0;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < 3 * kRunLines; ++i) {
+      document.Insert(at, "inserted " + std::to_string(i));
+      model.insert(model.begin() + at, "inserted " + std::to_string(i));
+      const std::vector<std::size_t> sizes = LineListRuns::Sizes(document);
+      for (std::size_t size : sizes) {
+        ASSERT_GE(size, 1u) << "after insert " << i;
+        ASSERT_LE(size, LineListRuns::kMost) << "after insert " << i;
+        largest = std::max(largest, size);
+      }
+      runs = sizes.size();
+    }
+    // The run reached its limit, and was cut there, more than once.
+    EXPECT_EQ(largest, LineListRuns::kMost);
+    EXPECT_GE(runs, 6u);
+    ExpectSame(document, model);
+    EXPECT_EQ(document.Text(), Joined(model));
+  }
+}
+
 // A pass that rewrites lines where they stand may leave any byte in them, a break too: the lines
 // stay the lines they were, with that byte inside.
 TEST(LineListRunsTest, BytesWrittenIntoALineNeverMoveTheLinesAround) {
@@ -551,6 +638,72 @@ TEST(LineListOutOfMemoryTest, EveryBatchAfterTheFirstIsMadeWithoutAllocating) {
   EXPECT_FALSE(failed);
   EXPECT_GT(batches, 3u);
   EXPECT_TRUE(made == expected);
+}
+
+// The staging blocks and the list of pieces are had before the first batch, sized for runs as
+// the list cuts them. A run beyond that size (a different limit, a mistake in cutting) must end
+// a batch inside it, not write past the blocks or grow the list of pieces once a batch is out.
+TEST(LineListOutOfMemoryTest, ARunPastTheListsLimitIsPagedWithinWhatWasHadBeforehand) {
+  struct Case {
+    const char* name;
+    std::size_t lines;
+    std::size_t width;
+    bool loaded;  // from a text with bare breaks, rather than given one by one
+  };
+  const Case cases[] = {
+      // Each copied into a staging block: several blocks' worth.
+      {"lines of the list's own, copied", 700, 4095, false},
+      // Each a piece of its own with the shared CR LF: several lists of pieces' worth.
+      {"long lines of the list's own", 1500, 4096, false},
+      {"loaded lines that lose their bare break, copied", 700, 4000, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool untouched : {false, true}) {
+      if (untouched && !c.loaded) continue;
+      SCOPED_TRACE(testing::Message() << c.name << (untouched ? ", found by their breaks" : ""));
+      std::vector<std::string> model;
+      for (std::size_t i = 0; i < c.lines; ++i) {
+        model.push_back(std::string(c.width - 1, static_cast<char>('a' + i % 26)) +
+                        std::to_string(i % 10));
+      }
+      TStringList document;
+      if (c.loaded) {
+        document.SetText(WithBareBreaks(model));
+      } else {
+        for (const std::string& line : model) document.Add(line);
+      }
+      if (untouched) {
+        LineListRuns::JoinIntoOneUntouchedRun(document);
+      } else {
+        LineListRuns::JoinIntoOneRunOfRecords(document);
+      }
+      ASSERT_EQ(LineListRuns::Sizes(document), std::vector<std::size_t>{c.lines});
+
+      LinePage page(document);
+      std::vector<std::string_view> pieces;
+      std::string made;
+      ASSERT_TRUE(page.NextBatch(pieces));
+      for (std::string_view piece : pieces) made += piece;
+      std::size_t batches = 1;
+      std::string rest;
+      rest.reserve(c.lines * (c.width + 2));
+      bool failed = false;
+      {
+        FailingAllocations failing(0);
+        try {
+          while (page.NextBatch(pieces)) {
+            for (std::string_view piece : pieces) rest += piece;
+            ++batches;
+          }
+        } catch (const std::bad_alloc&) {
+          failed = true;
+        }
+      }
+      EXPECT_FALSE(failed);
+      EXPECT_GT(batches, 2u);
+      EXPECT_TRUE(made + rest == Joined(model));
+    }
+  }
 }
 
 }  // namespace
