@@ -470,7 +470,23 @@ LinePage::LinePage(const TStringList& list) : list_(list) {
   list_.SettleCursor();
   // All the page needs is had before the first batch: once a batch is out, on a pipe or a
   // device that cannot be taken back, making the next one cannot run out of memory.
-  for (std::unique_ptr<char[]>& staging : staging_) staging.reset(new char[kStagingBytes]);
+  // A small page gets blocks its own size: a megabyte for every page, cleared and given back
+  // each time, would cost more than making a small page.
+  staging_bytes_ = std::clamp(StagedBound(), kMostStaged, kStagingBytes);
+  for (std::unique_ptr<char[]>& staging : staging_) staging.reset(new char[staging_bytes_]);
+}
+
+// The most the page can copy into the staging blocks: every line with its CR LF, the lines of
+// the buffer counted by the buffer's bytes, the lines given by callers one by one.
+std::size_t LinePage::StagedBound() const {
+  std::size_t bound = list_.text_end_ + 2 * list_.count_;
+  for (const TStringList::Run& run : list_.runs_) {
+    if (!run.records) continue;
+    for (const TStringList::Line& line : run.records->lines) {
+      if (line.owned()) bound += std::min(line.size(), kCopyBelow);
+    }
+  }
+  return bound;
 }
 
 void LinePage::AddPiece(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
@@ -485,7 +501,7 @@ void LinePage::AddPiece(std::vector<std::string_view>& pieces, const char* data,
 // The room is checked here, line by line, rather than trusted to the list's cutting of runs: a
 // run longer than the blocks were sized for ends the batch inside it instead of writing past them.
 bool LinePage::Fits(const std::vector<std::string_view>& pieces) const {
-  return staged_ + kMostStaged <= kStagingBytes && pieces.size() + 2 <= kMostPieces;
+  return staged_ + kMostStaged <= staging_bytes_ && pieces.size() + 2 <= kMostPieces;
 }
 
 void LinePage::AddLine(std::vector<std::string_view>& pieces, const char* data, std::size_t size) {
@@ -551,7 +567,7 @@ bool LinePage::NextBatch(std::vector<std::string_view>& pieces) {
     if (!AddRun(pieces, list_.runs_[run_])) break;
     ++run_;
     line_ = 0;
-    if (staged_ >= kStagingBytes / 2 || batch_bytes_ >= kBatchBytes ||
+    if (staged_ >= staging_bytes_ / 2 || batch_bytes_ >= kBatchBytes ||
         pieces.size() >= kBatchPieces) {
       break;
     }

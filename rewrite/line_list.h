@@ -185,7 +185,10 @@ class LinePage final : public PageSource {
   // for a run found by its breaks, where that line begins.
   std::size_t line_ = 0;
   std::size_t offset_ = 0;
+  std::size_t StagedBound() const;
+
   std::array<std::unique_ptr<char[]>, 2> staging_;
+  std::size_t staging_bytes_ = 0;  // the size of each staging block
   int turn_ = 1;
   std::size_t staged_ = 0;
   std::size_t batch_bytes_ = 0;
