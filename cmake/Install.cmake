@@ -71,9 +71,11 @@ else()
         VERBATIM)
     endforeach()
     add_custom_target(slimmk_docs ALL DEPENDS ${manual} ${changelog})
-    # Building the program builds what is installed with it.
-    add_dependencies(slimmk slimmk_docs)
+  else()
+    add_custom_target(slimmk_docs)
   endif()
+  # Building the program builds what is installed with it.
+  add_dependencies(slimmk slimmk_docs)
 
   install(TARGETS slimmk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
   # A stripped program keeps no compiler's comment or notes section either, as Debian's own
@@ -91,11 +93,13 @@ else()
         message(FATAL_ERROR \"objcopy could not strip ${installed_program}\")
       endif()
     endif()" COMPONENT terminal)
-  install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT terminal)
   install(FILES completion/slimmk DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           COMPONENT terminal)
+  # The documents need no compiler: `cmake --install --component docs` installs them after
+  # building slimmk_docs alone. The package holds both components.
+  install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
   install(FILES README.md ${CMAKE_CURRENT_BINARY_DIR}/doc/copyright ${changelog}
-          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT terminal)
+          DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,12 +1,16 @@
 // The bash completion as bash runs it: bash-completion's own script loaded, then ours, and the
 // completion function called with the words bash gives it for a line typed so far.
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +45,8 @@ std::multiset<std::string> Complete(const std::string& folder, const std::string
             "\"${COMP_WORDS[COMP_CWORD-1]}\"\nprintf '%s\\0' \"${COMPREPLY[@]}\"\n";
   TempDir scratch;
   const std::string script_file = scratch.Write("complete.bash", script);
-  const std::string command = "bash --norc --noprofile " + Quoted(script_file);
+  // Outside an interactive line compopt has nothing to change, and says so.
+  const std::string command = "bash --norc --noprofile " + Quoted(script_file) + " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -109,10 +114,8 @@ TEST_F(CompletionTest, OffersFilesAndFolders) {
     std::vector<std::string> words;
     Offered offered;
   } cases[] = {
-      // Exports and folders first; names with blanks and quotes stay whole.
+      // Exports and folders first.
       {p + " ", {p, ""}, {"a.htm", "b.HTML", "my favs.htm", "it's.html", "sub dir"}},
-      {p + " my\\ f", {p, "my\\ f"}, {"my favs.htm"}},
-      {p + " \"my f", {p, "\"my f"}, {"my favs.htm"}},
       {p + " it", {p, "it"}, {"it's.html"}},
       // Any file where no export matches.
       {p + " no", {p, "no"}, {"notes.txt"}},
@@ -130,6 +133,70 @@ TEST_F(CompletionTest, OffersFilesAndFolders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Complete(c.line, c.words), c.offered);
+  }
+}
+
+// Names with blanks and quotes, completed as a user completes them: TAB pressed in an
+// interactive bash on a pseudo-terminal, the line then run with printf in front of it, which
+// shows each word it got.
+TEST_F(CompletionTest, NamesWithBlanksAndQuotesStayOneWord) {
+  const struct {
+    std::string typed;
+    std::string words;  // the completed line's words after the program's name
+  } cases[] = {
+      {"slimmk my\\ f", "<my favs.htm>"},
+      {"slimmk \"my f", "<my favs.htm>"},
+      {"slimmk 'my f", "<my favs.htm>"},
+      {"slimmk it", "<it's.html>"},
+      {"slimmk --output-dir=su", "<--output-dir=sub dir/>"},
+      {"slimmk --new-window -o su", "<--new-window><-o><sub dir/>"},
+      {"slimmk --cl", "<--classic>"},
+  };
+  const std::string rc = dir_.Write(".inputrc", "set bell-style none\n");
+  std::string typed = "source " + Quoted(kBashCompletion) + "; source " +
+                      Quoted(SLIMMK_SOURCE_DIR "/completion/slimmk") + "\n";
+  for (const auto& c : cases) {
+    // TAB completes; Ctrl+A goes to the start of the line for printf.
+    typed += c.typed + "\t\x01printf 'got\\n'; printf '<%s>' \n";
+  }
+  typed += "exit\n";
+
+  int master = -1;
+  const std::string program_dir = std::filesystem::path(SLIMMK_PROGRAM).parent_path().string();
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir_.path().c_str()) != 0) _exit(126);
+    setenv("PATH", (program_dir + ":" + getenv("PATH")).c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    setenv("INPUTRC", rc.c_str(), 1);
+    setenv("HOME", dir_.path().c_str(), 1);
+    setenv("PS1", "$ ", 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execlp("bash", "bash", "--norc", "--noprofile", "-i", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  std::string screen;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) screen.append(buf, static_cast<std::size_t>(n));
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  // Each run prints "got", a line break, then its words after the program's name.
+  std::vector<std::string> got;
+  for (std::string::size_type at = screen.find("got\r\n"); at != std::string::npos;
+       at = screen.find("got\r\n", at + 1)) {
+    const std::string::size_type start = screen.find("<slimmk>", at);
+    const std::string::size_type end = screen.find("$ ", start);
+    if (start == std::string::npos) break;
+    got.push_back(screen.substr(start + 8, end == std::string::npos ? end : end - start - 8));
+  }
+  ASSERT_EQ(got.size(), std::size(cases)) << screen;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i], cases[i].words) << cases[i].typed << "\n" << screen;
   }
 }
 
