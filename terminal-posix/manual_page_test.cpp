@@ -75,12 +75,12 @@ std::string Text(const std::string& english) {
     std::string word = Word(english.substr(start, end - start));
     start = end + 1;
     if (word.empty()) continue;
-    // A line that starts with a period or an apostrophe would be a request.
-    if (word[0] == '.' || word[0] == '\'') word = "\\&" + word;
     if (!line.empty() && line.size() + 1 + word.size() > 80) {
       roff += line + "\n";
       line.clear();
     }
+    // A line that starts with a period or an apostrophe would be a request.
+    if (line.empty() && (word[0] == '.' || word[0] == '\'')) word = "\\&" + word;
     line += (line.empty() ? "" : " ") + word;
   }
   if (!line.empty()) roff += line + "\n";
