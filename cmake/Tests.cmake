@@ -49,6 +49,7 @@ if(WIN32)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
     bench/peers/peers_test.cpp
+    completion/slimmk_completion-posix_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
@@ -60,6 +61,7 @@ else()
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
     terminal-posix/export_families_test.cpp
+    terminal-posix/manual_page_test.cpp
     terminal-posix/signal_after_save_program_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp

@@ -362,6 +362,46 @@ TEST_F(BatchProgramTest, AFullStandardOutputIsToldAsSuch) {
   EXPECT_EQ(ReadBytes(err), "slimmk: standard output: No space left on device\n");
 }
 
+// Help and version that cannot be written are failures told as the GNU tools tell them: on a
+// full disk and on a closed standard output.
+TEST_F(BatchProgramTest, HelpAndVersionThatCannotBeWrittenFail) {
+  const std::string err = dir_.File(".stderr");
+  const struct {
+    const char* option;
+    bool closed;  // standard output closed, else /dev/full
+    const char* told;
+  } cases[] = {
+      {"--help", false, "slimmk: write error: No space left on device\n"},
+      {"--version", false, "slimmk: write error: No space left on device\n"},
+      {"--help", true, "slimmk: write error: Bad file descriptor\n"},
+      {"--version", true, "slimmk: write error: Bad file descriptor\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + (c.closed ? " >&-" : " >/dev/full"));
+    pid_t pid = fork();
+    if (pid == 0) {
+      int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err_fd < 0) _exit(126);
+      dup2(err_fd, 2);
+      if (c.closed) {
+        close(1);
+      } else {
+        int out_fd = open("/dev/full", O_WRONLY);
+        if (out_fd < 0) _exit(126);
+        dup2(out_fd, 1);
+      }
+      setenv("LC_ALL", "C", 1);
+      execl(SLIMMK_PROGRAM, SLIMMK_PROGRAM, c.option, nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadBytes(err), c.told);
+  }
+}
+
 TEST_F(BatchProgramTest, SeveralFilesNeedAnOutputFolder) {
   const std::string a = dir_.Write("a.htm", ReadBytes(kSample));
   const std::string b = dir_.Write("b.htm", ReadBytes(kSample));

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/path.h"
+#include "terminal-posix/messages.h"
 
 namespace slimmk {
 
@@ -20,23 +21,34 @@ enum LongOnlyKey : int {
   kTitleKey,
 };
 
-// The one table of options: getopt's long and short forms are both made from it, so that an
-// option is added here and in Apply() only.
+// The one table of options: getopt's long and short forms, the help's rows and so the manual
+// page's are all made from it, so that an option is added here and in Apply() only. The help
+// lists them in this order.
 struct OptionSpec {
   const char* name;
-  int has_arg;  // no_argument or required_argument
-  int key;      // the short form's character, or a LongOnlyKey
+  int has_arg;           // no_argument or required_argument
+  int key;               // the short form's character, or a LongOnlyKey
+  const char* argument;  // the value's name in the help; nullptr without a value
+  const char* help;      // an English message id, broken into the help's lines
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"help", no_argument, 'h'},
-    {"version", no_argument, 'V'},
-    {"output", required_argument, 'o'},
-    {"output-dir", required_argument, kOutputDirKey},
-    {"new-window", no_argument, kNewWindowKey},
-    {"same-window", no_argument, kSameWindowKey},
-    {"classic", no_argument, kClassicKey},
-    {"title", required_argument, kTitleKey},
+    {"output", required_argument, 'o', "PATH",
+     N_("save the page to PATH without asking; an existing PATH is\n"
+        "replaced without asking first. '-' writes the page to\n"
+        "standard output")},
+    {"output-dir", required_argument, kOutputDirKey, "DIR",
+     N_("save the page of each FILE as DIR/its name, without asking")},
+    {"new-window", no_argument, kNewWindowKey, nullptr, N_("links open in a new browser window")},
+    {"same-window", no_argument, kSameWindowKey, nullptr,
+     N_("links open in the browser's current window")},
+    {"classic", no_argument, kClassicKey, nullptr,
+     N_("convert by the classic rules for Internet Explorer 5's\n"
+        "exports, whatever the export's layout")},
+    {"title", required_argument, kTitleKey, "TEXT",
+     N_("the page's title and heading instead of the usual one")},
+    {"help", no_argument, 'h', nullptr, N_("show this help and exit")},
+    {"version", no_argument, 'V', nullptr, N_("show the version and exit")},
 };
 
 bool Apply(int key, const char* value, CommandOptions* options, std::string* error) {
@@ -52,14 +64,14 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       return true;
     case 'o':
       if (*value == '\0') {
-        *error = "the output path is empty";
+        *error = Tr(N_("the output path is empty"));
         return false;
       }
       options->output = value;
       return true;
     case kOutputDirKey:
       if (*value == '\0') {
-        *error = "the output folder is empty";
+        *error = Tr(N_("the output folder is empty"));
         return false;
       }
       options->output_dir = value;
@@ -75,7 +87,7 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       return true;
     case kTitleKey:
       if (*value == '\0') {
-        *error = "the title is empty";
+        *error = Tr(N_("the title is empty"));
         return false;
       }
       options->title = value;
@@ -93,29 +105,29 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
   const std::vector<std::string>& files = options->paths;
   for (std::size_t k = 1; k < files.size(); ++k) {
     if (LooksLikeOption(files[k])) {
-      *error = "options go before FILE: '" + files[k] + "'";
+      *error = FillIn(Tr(N_("options go before FILE: '%s'")), files[k]);
       return false;
     }
   }
   if (options->output && options->output_dir) {
-    *error = "--output and --output-dir cannot be used together";
+    *error = Tr(N_("--output and --output-dir cannot be used together"));
     return false;
   }
   if (options->output_dir) {
     if (files.empty()) {
-      *error = "--output-dir needs at least one FILE";
+      *error = Tr(N_("--output-dir needs at least one FILE"));
       return false;
     }
     std::set<std::string_view> names;
     for (const std::string& file : files) {
       if (file == kStandardStreamName) {
-        *error = "standard input has no name to save under in --output-dir";
+        *error = Tr(N_("standard input has no name to save under in --output-dir"));
         return false;
       }
       // Two inputs of one name would be saved over each other.
       if (!names.insert(FileNamePart(file, kPosixPaths)).second) {
-        *error = "two FILEs would be saved as the same name: '" +
-                 std::string(FileNamePart(file, kPosixPaths)) + "'";
+        *error = FillIn(Tr(N_("two FILEs would be saved as the same name: '%s'")),
+                        std::string(FileNamePart(file, kPosixPaths)));
         return false;
       }
     }
@@ -127,14 +139,14 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
     return true;
   }
   if (files.size() > 1) {
-    *error = "batch use takes one FILE; use --output-dir=DIR for several";
+    *error = Tr(N_("batch use takes one FILE; use --output-dir=DIR for several"));
     return false;
   }
   // Standard input then holds the export: no question can be answered there.
   if (options->path == kStandardStreamName && (!options->output || !options->open_in_new_window)) {
     *error =
-        "reading the export from standard input ('-') needs -o and --new-window or "
-        "--same-window";
+        Tr(N_("reading the export from standard input ('-') needs -o and --new-window or "
+              "--same-window"));
     return false;
   }
   return true;
@@ -182,55 +194,101 @@ bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptio
   return CheckFiles(options, error);
 }
 
+namespace {
+
+// The help's rows and notes, indented two blanks; each explanation starts in `column` (on a line
+// of its own after a term too long for that) and its further lines stand under it.
+void AppendTable(const HelpTable& table, std::size_t column, std::string* out) {
+  for (const HelpRow& row : table.rows) {
+    std::string line = "  " + row.term;
+    if (line.size() + 2 > column) {
+      *out += line + "\n";
+      line.clear();
+    }
+    line.resize(column, ' ');
+    const std::string text = Tr(row.text);
+    std::string::size_type start = 0;
+    for (;;) {
+      const std::string::size_type end = text.find('\n', start);
+      *out += line + text.substr(start, end == std::string::npos ? end : end - start) + "\n";
+      if (end == std::string::npos) break;
+      start = end + 1;
+      line.assign(column, ' ');
+    }
+  }
+  if (table.note) *out += std::string("\n") + Tr(table.note);
+}
+
+}  // namespace
+
+HelpTable OptionsHelp() {
+  HelpTable table;
+  for (const OptionSpec& entry : kOptions) {
+    std::string term = entry.key < 256 ? std::string("-") + static_cast<char>(entry.key) + ", "
+                                       : std::string("    ");
+    term += std::string("--") + entry.name;
+    if (entry.argument) term += std::string("=") + entry.argument;
+    table.rows.push_back({term, entry.help});
+  }
+  table.rows.push_back({"--", N_("end the options: the next argument is FILE")});
+  table.note =
+      N_("With -o, --output-dir, --new-window or --same-window (batch use), every end without\n"
+         "a saved page is a failure, told in one line on standard error.\n");
+  return table;
+}
+
+HelpTable ExitStatusHelp() {
+  return {{{"0", N_("the page was saved; without those options, also any other planned end")},
+           {"1", N_("an error was reported (a file could not be opened, read, created or written,\n"
+                    "or it is empty or too short)")},
+           {"2", N_("the command line was not understood")},
+           {"3", N_("batch use: FILE does not exist or is a directory, or no file was named")},
+           {"4", N_("batch use: FILE is not an exported favorites file")},
+           {"5", N_("batch use: the page was not saved (the save question was answered No, or no\n"
+                    "name to save under was given)")}},
+          N_("With --output-dir, the highest status of all the files. A signal that ends the\n"
+             "program (SIGINT, SIGTERM, SIGHUP, ...) gives the usual 128 + its number in a\n"
+             "shell; a page being saved then leaves the old file as it was.\n")};
+}
+
+HelpTable EnvironmentHelp() {
+  return {{{"LC_ALL, LC_MESSAGES, LANG", N_("the language of the texts and of the yes/no answers:\n"
+                                            "Japanese in a Japanese locale, English elsewhere")},
+           {"LC_CTYPE", N_("the terminal's character set: the texts are shown in it,\n"
+                           "and names, answers and --title's TEXT are read in it")},
+           {"LC_TIME", N_("the date and time separators of the page's footer,\n"
+                          "where they are single bytes")}},
+          nullptr};
+}
+
 std::string HelpText(const std::string& program_name) {
-  return "Usage: " + program_name +
-         " [OPTION]... [FILE]\n"
-         "  or:  " +
-         program_name +
-         " [OPTION]... --output-dir=DIR FILE...\n"
-         "Reduce FILE, a favorites or bookmarks file exported by a browser (Netscape\n"
-         "bookmark-file format), to a small plain HTML page in the export's encoding. With\n"
-         "FILE '-', the export is read from standard input (with -o and a window option).\n"
-         "Without FILE, its name is asked for.\n"
-         "Every question that no option answers is asked on the terminal: whether links open\n"
-         "in a new window, whether to save, and the name to save under.\n"
-         "\n"
-         "  -o, --output=PATH     save the page to PATH without asking; an existing PATH is\n"
-         "                        replaced without asking first. '-' writes the page to\n"
-         "                        standard output\n"
-         "      --output-dir=DIR  save the page of each FILE as DIR/its name, without asking\n"
-         "      --new-window      links open in a new browser window\n"
-         "      --same-window     links open in the browser's current window\n"
-         "      --classic         convert by the classic rules for Internet Explorer 5's\n"
-         "                        exports, whatever the export's layout\n"
-         "      --title=TEXT      the page's title and heading instead of the usual one\n"
-         "  -h, --help            show this help and exit\n"
-         "  -V, --version         show the version and exit\n"
-         "  --                    end the options: the next argument is FILE\n"
-         "\n"
-         "With -o, --output-dir, --new-window or --same-window (batch use), every end without\n"
-         "a saved page is a failure, told in one line on standard error.\n"
-         "\n"
-         "Exit status:\n"
-         "  0  the page was saved; without those options, also any other planned end\n"
-         "  1  an error was reported (a file could not be opened, read, created or written,\n"
-         "     or it is empty or too short)\n"
-         "  2  the command line was not understood\n"
-         "  3  batch use: FILE does not exist or is a directory, or no file was named\n"
-         "  4  batch use: FILE is not an exported favorites file\n"
-         "  5  batch use: the page was not saved (the save question was answered No, or no\n"
-         "     name to save under was given)\n"
-         "  With --output-dir, the highest status of all the files.\n"
-         "  A signal that ends the program gives the usual 128 + its number in a shell.\n";
+  std::string help =
+      FillIn(Tr(N_("Usage: %s [OPTION]... [FILE]\n")), program_name) +
+      FillIn(Tr(N_("  or:  %s [OPTION]... --output-dir=DIR FILE...\n")), program_name);
+  help +=
+      Tr(N_("Reduce FILE, a favorites or bookmarks file exported by a browser (Netscape\n"
+            "bookmark-file format), to a small plain HTML page in the export's encoding. With\n"
+            "FILE '-', the export is read from standard input (with -o and a window option).\n"
+            "Without FILE, its name is asked for.\n"
+            "Every question that no option answers is asked on the terminal: whether links open\n"
+            "in a new window, whether to save, and the name to save under.\n"));
+  help += "\n";
+  AppendTable(OptionsHelp(), 24, &help);
+  help += std::string("\n") + Tr(N_("Exit status:")) + "\n";
+  AppendTable(ExitStatusHelp(), 5, &help);
+  help += std::string("\n") + Tr(N_("Environment:")) + "\n";
+  AppendTable(EnvironmentHelp(), 24, &help);
+  help += std::string("\n") + FillIn(Tr(N_("Report bugs to: %s\n")), kBugReportAddress);
+  return help;
 }
 
 std::string VersionText(const std::string& version) {
   return std::string(kProgramName) + " (Slimmark) " + version +
          "\n"
          "Copyright (C) 2026 the Slimmark developers.\n"
-         "License MIT: <https://opensource.org/license/mit>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
+         "License MIT: <https://opensource.org/license/mit>.\n" +
+         Tr(N_("This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n"));
 }
 
 }  // namespace slimmk

@@ -12,6 +12,9 @@ namespace slimmk {
 // The name the program gives itself in its messages, whatever file it was started from.
 inline constexpr char kProgramName[] = "slimmk";
 
+// Where the help and the manual page ask for bug reports.
+inline constexpr char kBugReportAddress[] = "<slimmark@example.org>";
+
 // The program's exit statuses; also listed in the help text.
 enum ExitStatus : int {
   kExitSuccess = 0,
@@ -53,7 +56,23 @@ struct CommandOptions {
 bool ParseCommandOptions(const std::vector<std::string>& arguments, CommandOptions* options,
                          std::string* error);
 
-// The text of --help and of --version.
+// One row of the help's tables: what stands on the left (an option with its value's name, an
+// exit status, a variable) and its explanation, an English message id broken into lines where
+// the help breaks it. The manual page's OPTIONS, EXIT STATUS and ENVIRONMENT are made from the
+// same rows (a test holds docs/man/slimmk.1 to them).
+struct HelpRow {
+  std::string term;
+  const char* text;
+};
+struct HelpTable {
+  std::vector<HelpRow> rows;
+  const char* note;  // the paragraph after the rows (English, a message id); nullptr: none
+};
+HelpTable OptionsHelp();
+HelpTable ExitStatusHelp();
+HelpTable EnvironmentHelp();
+
+// The text of --help and of --version, in the user's language.
 std::string HelpText(const std::string& program_name);
 std::string VersionText(const std::string& version);
 

@@ -1,7 +1,9 @@
 // slimmk: the favorites reducer on a terminal. Its questions go to the error stream and are
 // answered on standard input, unless options on the command line answer them in advance.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,10 +24,24 @@
 namespace slimmk {
 namespace {
 
-// Help and version go to standard output; a failure to write them is a failure of the run.
+// Help and version go to standard output; a failure to write them (a full disk, a closed
+// stream) is a failure of the run, told on standard error as the GNU tools tell it.
 int PrintAndExit(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitError;
+  errno = 0;
+  bool written = std::fputs(text.c_str(), stdout) >= 0;
+  int reason = errno;
+  if (written) {
+    written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    reason = errno;
+  }
+  if (written) return kExitSuccess;
+  if (reason != 0) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, Tr(N_("write error")),
+                 std::strerror(reason));
+  } else {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, Tr(N_("write error")));
+  }
+  return kExitError;
 }
 
 // One conversion: FILE as `options.path`, the answers as `options` give them, `title` (in the
@@ -85,7 +101,8 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
   std::string error;
   if (!ParseCommandOptions(arguments, &options, &error)) {
     if (!error.empty()) std::fprintf(stderr, "%s: %s\n", kProgramName, error.c_str());
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgramName);
+    std::fputs(FillIn(Tr(N_("Try '%s --help' for more information.\n")), kProgramName).c_str(),
+               stderr);
     return kExitUsage;
   }
   if (options.action == CommandOptions::Action::kHelp) return PrintAndExit(HelpText(kProgramName));

@@ -38,6 +38,12 @@ void SetUpMessages() {
 
 const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
 
+std::string FillIn(const std::string& text, const std::string& argument) {
+  const std::string::size_type hole = text.find("%s");
+  if (hole == std::string::npos) return text;
+  return text.substr(0, hole) + argument + text.substr(hole + 2);
+}
+
 }  // namespace slimmk
 
 namespace slimmk {

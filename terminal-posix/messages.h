@@ -18,6 +18,9 @@ void SetUpMessages();
 // The text for `english` in the user's language and character set.
 const char* Tr(const char* english);
 
+// `text` with its "%s" filled by `argument` (taken as it is, not looked up).
+std::string FillIn(const std::string& text, const std::string& argument);
+
 class Exception;
 
 // The English text (a message id, not yet looked up) that tells `error` on the terminal, with

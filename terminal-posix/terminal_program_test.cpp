@@ -1,5 +1,6 @@
 // The terminal program end to end: the real binary, driven through a pipe or a pseudo-terminal
 // as a user or a script would.
+#include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <limits.h>
@@ -7,6 +8,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/fixtures.h"
@@ -282,21 +285,41 @@ TEST(TerminalProgram, ErrorBoxEndsTheProgramWithStatusOne) {
   EXPECT_EQ(run.err, "[Slimmark] ファイルが空です.\n");
 }
 
-TEST(TerminalProgram, FileErrorsShowThePathAsGiven) {
+// The system's reason in the program's language (glibc's own catalog), as the program shows it.
+std::string JapaneseReason(int error) {
+  locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", nullptr);
+  std::string reason = japanese ? strerror_l(error, japanese) : strerror(error);
+  if (japanese) freelocale(japanese);
+  return reason;
+}
+
+TEST(TerminalProgram, FileErrorsShowThePathAsGivenAndTheSystemsReason) {
   TempDir dir;
   std::string input = dir.Write("favorites.htm", kExport);
   // A UTF-8 folder name that does not exist: shown byte for byte, not converted.
   ProgramRun run = RunPiped({input}, "y\ny\n新しい/page.htm\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Contains(
-      run.err, "[Slimmark] ファイル " + dir.File("新しい/page.htm") + " を作成できません.\n"))
+  EXPECT_TRUE(Contains(run.err, "[Slimmark] ファイル " + dir.File("新しい/page.htm") +
+                                    " を作成できません: " + JapaneseReason(ENOENT) + ".\n"))
       << run.err;
   EXPECT_EQ(ReadBytes(input), kExport);
 
+  // A read-only target is not replaced, root or not.
+  std::string read_only = dir.Write("read-only.htm", "old");
+  ASSERT_EQ(chmod(read_only.c_str(), 0444), 0);
+  run = RunPiped({input}, "y\ny\nread-only.htm\ny\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Contains(run.err, "[Slimmark] ファイル " + read_only +
+                                    " を作成できません: " + JapaneseReason(EACCES) + ".\n"))
+      << run.err;
+  EXPECT_EQ(ReadBytes(read_only), "old");
+
+  // A pattern's first match is found, but no file of the pattern's own name.
   std::string pattern = dir.File("fav*.htm");
   run = RunPiped({pattern}, "");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "[Slimmark] ファイル " + pattern + " は開けません.\n");
+  EXPECT_EQ(run.err,
+            "[Slimmark] ファイル " + pattern + " は開けません: " + JapaneseReason(ENOENT) + ".\n");
 }
 
 TEST(TerminalProgram, FullDiskIsAWriteError) {
@@ -383,6 +406,76 @@ TEST(TerminalProgram, SpeaksTheUsersLanguage) {
     }
   }
   g_child_locale = saved_locale;
+}
+
+// The answers follow the locale's language: はい and いいえ in Japanese, y/yes and n/no in any
+// language; anything else, or only the start of an answer, is asked again.
+TEST(TerminalProgram, AnswersFollowTheLocale) {
+  struct {
+    std::string locale, answer;
+    bool saved;  // the answer was a Yes to both questions, and the page saved over the input
+  } cases[] = {
+      {"ja_JP.UTF-8", "はい", true},    {"ja_JP.UTF-8", "y", true},   {"ja_JP.UTF-8", "YES", true},
+      {"ja_JP.UTF-8", "いいえ", false}, {"ja_JP.UTF-8", "no", false}, {"C.UTF-8", "y", true},
+      {"C.UTF-8", "Yes", true},         {"C.UTF-8", "n", false},
+  };
+  const std::string saved_locale = g_child_locale;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale + " " + c.answer);
+    g_child_locale = c.locale;
+    TempDir dir;
+    std::string input = dir.Write("favorites.htm", kExport);
+    // A No to the new-window question still leads to the save question.
+    ProgramRun run = RunPiped({input}, c.answer + "\n" + c.answer + "\n\n" + c.answer + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.saved) {
+      ExpectPage(ReadBytes(input), true);
+    } else {
+      EXPECT_EQ(ReadBytes(input), kExport);
+    }
+  }
+  // Unclear answers are asked again, and the end of input is no Yes.
+  for (const auto& [locale, answer] : std::vector<std::pair<std::string, std::string>>{
+           {"C.UTF-8", "はい"}, {"ja_JP.UTF-8", "はいはい"}, {"ja_JP.UTF-8", "yesterday"}}) {
+    SCOPED_TRACE(locale + " " + answer);
+    g_child_locale = locale;
+    TempDir dir;
+    std::string input = dir.Write("favorites.htm", kExport);
+    ProgramRun run = RunPiped({input}, answer + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("[y/n]: ", run.err.find("[y/n]: ") + 1), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(input), kExport);
+  }
+  g_child_locale = saved_locale;
+}
+
+// The help, the usage errors and the line that points to the help are in the user's language
+// too; the options and the program's name stay as they are typed.
+TEST(TerminalProgram, CommandLineWordsAreInTheUsersLanguage) {
+  ProgramRun run = RunPiped({"--help"}, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("使い方: slimmk [OPTION]... [FILE]\n", 0), 0u) << run.out;
+  EXPECT_TRUE(Contains(run.out, "  -o, --output=PATH     ページを尋ねずに PATH に保存します。"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "\n終了ステータス:\n  0  ページを保存しました。")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "\n環境変数:\n")) << run.out;
+
+  const std::string try_line = "詳しくは 'slimmk --help' を実行してください。\n";
+  run = RunPiped({"--output=", "f.htm"}, "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "slimmk: 保存先のパスが空です\n" + try_line);
+  run = RunPiped({"f.htm", "-o", "x.htm"}, "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "slimmk: オプションは FILE の前に置きます: '-o'\n" + try_line);
+  // getopt's own mistakes come in the C library's words, then the same pointer to the help.
+  run = RunPiped({"--bogus"}, "");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.err.size() > try_line.size() &&
+              run.err.compare(run.err.size() - try_line.size(), try_line.size(), try_line) == 0)
+      << run.err;
+
+  run = RunPiped({"--version"}, "");
+  EXPECT_TRUE(Contains(run.out, "これはフリーソフトウェアです")) << run.out;
 }
 
 // A Japanese terminal that is not UTF-8 gets the texts in its own character set.

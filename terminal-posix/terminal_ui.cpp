@@ -1,5 +1,8 @@
 #include "terminal-posix/terminal_ui.h"
 
+#include <langinfo.h>
+#include <regex.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +36,32 @@ std::string TerminalLines(std::string text) {
   return out;
 }
 
+// Whether `expression`, one of the locale's answer patterns, matches the whole answer: a longer
+// answer that only starts like a Yes ("yesterday", "はいいえ") is unclear and asked again.
+bool MatchesWholly(const char* expression, const std::string& answer) {
+  if (expression == nullptr || *expression == '\0') return false;
+  regex_t pattern;
+  if (regcomp(&pattern, expression, REG_EXTENDED) != 0) return false;
+  regmatch_t match;
+  const bool whole = regexec(&pattern, answer.c_str(), 1, &match, 0) == 0 && match.rm_so == 0 &&
+                     static_cast<std::size_t>(match.rm_eo) == answer.size();
+  regfree(&pattern);
+  return whole;
+}
+
 }  // namespace
+
+std::optional<bool> YesNoAnswer(const std::string& answer) {
+  std::string lower = answer;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == "y" || lower == "yes") return true;
+  if (lower == "n" || lower == "no") return false;
+  if (MatchesWholly(nl_langinfo(YESEXPR), answer)) return true;
+  if (MatchesWholly(nl_langinfo(NOEXPR), answer)) return false;
+  return std::nullopt;
+}
 
 bool TerminalUi::ReadLine(std::string* line) {
   line->clear();
@@ -53,9 +81,7 @@ void TerminalUi::Print(const std::string& program_text) {
 }
 
 void TerminalUi::PrintFilled(const std::string& text, const std::string& argument) {
-  const std::string::size_type hole = text.find("%s");
-  if (hole == std::string::npos) return PrintRaw(text);
-  PrintRaw(text.substr(0, hole) + argument + text.substr(hole + 2));
+  PrintRaw(FillIn(text, argument));
 }
 
 void TerminalUi::PrintRaw(const std::string& bytes) {
@@ -71,11 +97,7 @@ bool TerminalUi::AskYesNo() {
       PrintRaw("\n");
       return false;
     }
-    for (char& c : answer) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    if (answer == "y" || answer == "yes") return true;
-    if (answer == "n" || answer == "no") return false;
+    if (const std::optional<bool> yes = YesNoAnswer(answer)) return *yes;
   }
 }
 
@@ -146,6 +168,13 @@ void TerminalUi::ShowErrorBox(const Exception& error) {
   if (const char* text = ErrorText(error, lines_loaded_)) {
     PrintRaw(std::string("[") + kApplicationTitle + "] ");
     PrintFilled(Tr(text), ErrorArgument(error, lines_loaded_));
+    // Why a file cannot be opened or created (no permission, a folder in its place, ...) is
+    // the one thing the user needs to put it right: the system's reason follows the text.
+    const bool file_error =
+        dynamic_cast<const EFOpenError*>(&error) || dynamic_cast<const EFCreateError*>(&error);
+    if (file_error && error.SystemError() != 0) {
+      PrintRaw(std::string(": ") + strerror(error.SystemError()));
+    }
     PrintRaw(".\n");
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/user_interface.h"
@@ -12,6 +13,11 @@
 namespace slimmk {
 
 class Exception;
+
+// A typed answer to a yes/no question: y/yes and n/no in any letter case in every language, and
+// the whole answer as the locale's messages take it (LC_MESSAGES: はい and いいえ in Japanese);
+// nullopt for anything else.
+std::optional<bool> YesNoAnswer(const std::string& answer);
 
 class TerminalUi : public UserInterface {
  public:
@@ -21,7 +27,8 @@ class TerminalUi : public UserInterface {
   bool Execute(TOpenDialog& dialog) override;
   // Save dialog: an empty line accepts the proposed file, the end of input cancels.
   bool Execute(TSaveDialog& dialog) override;
-  // Yes/no boxes take y/yes or n/no; the end of input is never Yes.
+  // Yes/no boxes take YesNoAnswer's answers and ask again after any other; the end of input is
+  // never Yes.
   BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
 
   // The application's error box, with the error's argument (a path) shown as given.
