@@ -1,0 +1,73 @@
+// The module the web page's worker runs: the export's bytes are put into a buffer that the
+// module hands out, the conversion runs over them, and the page's pieces, the progress and the
+// summary go back to the worker's script (web/slimmk.js) through the functions it provides.
+#include <emscripten.h>
+
+#include <new>
+#include <string>
+#include <utility>
+
+#include "platform/memory.h"
+#include "web/page_conversion.h"
+
+namespace slimmk {
+namespace {
+
+BigBuffer g_export;
+
+// clang-format off
+EM_JS(void, TellProgress, (int step), { Module["onStep"](step); });
+EM_JS(void, TellPiece, (const char* data, size_t size), { Module["onPiece"](data, size); });
+// The core's own messages are Shift-JIS, like the program's other texts.
+EM_JS(void, TellSummary, (int classic, double folders, double links, const char* charset,
+                          const char* message, size_t message_size), {
+  Module["onSummary"]({
+    classic: classic != 0,
+    folders: folders,
+    links: links,
+    charset: UTF8ToString(charset),
+    message: new TextDecoder("shift_jis").decode(HEAPU8.slice(message, message + message_size))
+  });
+});
+// clang-format on
+
+class ModuleSink : public WebConversionSink {
+ public:
+  void Progress(Step step) override { TellProgress(static_cast<int>(step)); }
+  void PagePiece(std::string_view bytes) override { TellPiece(bytes.data(), bytes.size()); }
+};
+
+}  // namespace
+}  // namespace slimmk
+
+extern "C" {
+
+// Room for the export's `size` bytes; null when memory cannot hold them.
+EMSCRIPTEN_KEEPALIVE char* slimmk_export_buffer(double size) {
+  using slimmk::BigBuffer;
+  slimmk::g_export = BigBuffer();
+  try {
+    BigBuffer buffer(static_cast<std::size_t>(size));
+    buffer.set_size(static_cast<std::size_t>(size));
+    slimmk::g_export = std::move(buffer);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return slimmk::g_export.data();
+}
+
+// Converts the export in the buffer (which it gives back) and returns the outcome; the summary
+// is told before the return.
+EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window) {
+  slimmk::ModuleSink sink;
+  slimmk::WebSummary summary;
+  std::string message;
+  const slimmk::WebOutcome outcome = slimmk::ConvertForPage(
+      std::exchange(slimmk::g_export, slimmk::BigBuffer()), open_in_new_window != 0, sink,
+      &summary, &message);
+  slimmk::TellSummary(summary.classic ? 1 : 0, static_cast<double>(summary.folders),
+                      static_cast<double>(summary.links), summary.charset.c_str(), message.data(), message.size());
+  return static_cast<int>(outcome);
+}
+
+}  // extern "C"

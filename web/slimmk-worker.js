@@ -1,0 +1,122 @@
+// The conversion's worker. The page does not load this as a worker of its own (a page opened
+// from file:// may not start one from a file): it writes this function, with the module's
+// factory from slimmk-module.js, into a worker of its own making (see startWorker in
+// slimmk.js). Runs inside that worker only.
+'use strict';
+
+// eslint-disable-next-line no-unused-vars
+function slimmkWorker(createModule) {
+  // The page's pieces are gathered into blocks of this size: a Blob of a few large parts.
+  var BLOCK = 8 << 20;
+  // How long a step of reading goes before telling the page how far it is.
+  var READ_CHUNK = 16 << 20;
+
+  function post(message) {
+    self.postMessage(message);
+  }
+
+  function convert(file, newWindow) {
+    var blocks = [];
+    var block = null;
+    var used = 0;
+    var written = 0;
+    var summary = null;
+    var module;
+
+    function flush() {
+      if (block && used) blocks.push(used === block.length ? block : block.slice(0, used));
+      block = null;
+      used = 0;
+    }
+
+    function takePiece(pointer, size) {
+      var heap = module.HEAPU8;
+      var at = pointer;
+      var left = size;
+      while (left > 0) {
+        if (!block) {
+          block = new Uint8Array(BLOCK);
+          used = 0;
+        }
+        var n = Math.min(left, BLOCK - used);
+        block.set(heap.subarray(at, at + n), used);
+        used += n;
+        at += n;
+        left -= n;
+        if (used === BLOCK) flush();
+      }
+      written += size;
+      // Told at each hundredth of the export's size: the page is about as long.
+      var step = Math.max(1, Math.floor(file.size / 100));
+      if (Math.floor(written / step) !== Math.floor((written - size) / step)) {
+        post({ type: 'progress', phase: 'write', done: written, total: file.size });
+      }
+    }
+
+    module = createModule({
+      onStep: function (step) {
+        post({ type: 'progress', phase: 'step', step: step });
+      },
+      onPiece: takePiece,
+      onSummary: function (s) {
+        summary = s;
+      },
+      print: function () {},
+      printErr: function () {}
+    });
+
+    return module.ready.then(function (ready) {
+      module = ready;
+      var pointer = module._slimmk_export_buffer(file.size);
+      if (!pointer && file.size > 0) return { outcome: 4 };
+      var offset = 0;
+      function readNext() {
+        if (offset >= file.size) return Promise.resolve();
+        var end = Math.min(file.size, offset + READ_CHUNK);
+        return file
+          .slice(offset, end)
+          .arrayBuffer()
+          .then(function (bytes) {
+            // The memory may have grown since the last chunk: take the heap afresh.
+            module.HEAPU8.set(new Uint8Array(bytes), pointer + offset);
+            offset = end;
+            post({ type: 'progress', phase: 'read', done: offset, total: file.size });
+            return readNext();
+          });
+      }
+      return readNext().then(function () {
+        var outcome = module._slimmk_convert(newWindow ? 1 : 0);
+        flush();
+        if (outcome !== 0) return { outcome: outcome, summary: summary };
+        return {
+          outcome: 0,
+          summary: summary,
+          page: new Blob(blocks, { type: 'application/octet-stream' })
+        };
+      });
+    });
+  }
+
+  self.onmessage = function (event) {
+    var request = event.data;
+    var finished;
+    try {
+      finished = convert(request.file, request.newWindow);
+    } catch (error) {
+      finished = Promise.reject(error);
+    }
+    finished.then(
+      function (result) {
+        result.type = 'done';
+        post(result);
+      },
+      function (error) {
+        // The module aborts when memory can grow no further outside the allocator (its stack,
+        // a table); a RangeError is the script's own memory running out.
+        var text = String(error && error.message ? error.message : error);
+        var memory = error instanceof RangeError || /memory|allocat|OOM/i.test(text);
+        post({ type: 'done', outcome: memory ? 4 : 5, detail: text });
+      }
+    );
+  };
+}
