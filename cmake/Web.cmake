@@ -8,13 +8,14 @@
 # static host.
 
 # The page has no file system: the export's bytes come from the page and the page's bytes go
-# back to it (platform/files-wasm.cpp). The Japanese encodings come from Emscripten's iconv.
+# back to it (platform/files-wasm.cpp). The Japanese encodings come from the browser's decoders
+# (platform/text_encoding-wasm.cpp): Emscripten's iconv reads them but cannot write them.
 set(SLIMMK_PLATFORM_SOURCES
   platform/files-wasm.cpp
   platform/locale-wasm.cpp
   platform/memory-wasm.cpp
   platform/program_file-wasm.cpp
-  platform/text_encoding-posix.cpp
+  platform/text_encoding-wasm.cpp
 )
 set(SLIMMK_PLATFORM_LIBRARIES)
 set(SLIMMK_LOWERING_KEEPS_ASCII 1)
@@ -60,7 +61,7 @@ function(slimmk_add_web_page)
     RUNTIME_OUTPUT_DIRECTORY ${page_dir})
 
   # The page's own files beside the module.
-  set(page_files index.html slimmk.css slimmk.js slimmk-worker.js)
+  set(page_files index.html favicon.svg slimmk.css slimmk.js slimmk-worker.js)
   foreach(file IN LISTS page_files)
     add_custom_command(OUTPUT ${page_dir}/${file}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${file} ${page_dir}/${file}

@@ -3,6 +3,7 @@
 // summary go back to the worker's script (web/slimmk.js) through the functions it provides.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <utility>
@@ -46,6 +47,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* slimmk_export_buffer(double size) {
   using slimmk::BigBuffer;
   slimmk::g_export = BigBuffer();
+  // A file larger than the module's address space (a double holds sizes past 4 GB).
+  if (!(size >= 0 && size < static_cast<double>(SIZE_MAX))) return nullptr;
   try {
     BigBuffer buffer(static_cast<std::size_t>(size));
     buffer.set_size(static_cast<std::size_t>(size));
