@@ -8,11 +8,16 @@ namespace {
 
 // A browser encodes only UTF-8, but its decoders know both Japanese encodings: each table is
 // made once by decoding every character the encoding has and keeping, for each Unicode
-// character, its bytes. Where an encoding has a character twice, the bytes kept are the ones
-// the system converters of the other programs write: JIS X 0208's before NEC's and IBM's
-// extensions, IBM's before the NEC-selected copies of them (rows 0xED and 0xEE) in Shift-JIS;
-// in EUC-JP, JIS X 0208 (without the extensions that only Windows has) and half-width kana,
-// then JIS X 0212 in three bytes.
+// character, its bytes. The tables follow the system converter that the terminal program uses
+// (glibc's CP932 and EUC-JP), so that both programs write the same page:
+// - Shift-JIS: where a character stands twice, JIS X 0208's bytes before NEC's and IBM's
+//   extensions, and IBM's before the NEC-selected copies of them (rows 0xED and 0xEE); and the
+//   few characters that CP932 writes as a near one (the yen sign as the backslash byte).
+// - EUC-JP: JIS X 0208 without the extensions that only Windows has, half-width kana, then JIS
+//   X 0212 in three bytes (its rows only); the browser's decoder reads six of JIS X 0208's
+//   characters as their full-width forms (U+FF5E for the wave dash), where the converter takes
+//   the characters JIS names; and the C1 controls, the yen sign and the overline as single
+//   bytes.
 // clang-format off
 EM_JS(int, EncodeInBrowser, (int code_point, int euc_jp, char* out), {
   var all = Module["slimmkEncodings"] || (Module["slimmkEncodings"] = {});
@@ -21,13 +26,15 @@ EM_JS(int, EncodeInBrowser, (int code_point, int euc_jp, char* out), {
   if (!table) {
     table = new Map();
     var decoder = new TextDecoder(name, { fatal: true });
+    var jisNames = euc_jp ? new Map([[0xFF5E, 0x301C], [0x2225, 0x2016], [0xFF0D, 0x2212],
+                                     [0xFFE0, 0xA2], [0xFFE1, 0xA3], [0xFFE2, 0xAC]]) : new Map();
     var keep = function(bytes) {
       var text;
       try { text = decoder.decode(new Uint8Array(bytes)); } catch (e) { return; }
       var cp = text.codePointAt(0);
-      if (text.length === String.fromCodePoint(cp).length && cp !== 0xFFFD && !table.has(cp)) {
-        table.set(cp, bytes);
-      }
+      if (text.length !== String.fromCodePoint(cp).length || cp === 0xFFFD) return;
+      if (bytes.length === 2 && jisNames.has(cp)) cp = jisNames.get(cp);
+      if (!table.has(cp)) table.set(cp, bytes);
     };
     var range = function(from, to) { var r = []; for (var i = from; i <= to; i++) r.push(i); return r; };
     var leads, trails, a, b, c;
@@ -40,8 +47,14 @@ EM_JS(int, EncodeInBrowser, (int code_point, int euc_jp, char* out), {
       leads = range(0xA1, 0xA8).concat(range(0xB0, 0xF4));
       for (a of leads) for (b = 0xA1; b <= 0xFE; b++) keep([a, b]);
       for (b = 0xA1; b <= 0xDF; b++) keep([0x8E, b]);
-      for (b = 0xA1; b <= 0xFE; b++) for (c = 0xA1; c <= 0xFE; c++) keep([0x8F, b, c]);
+      for (b = 0xA2; b <= 0xED; b++) for (c = 0xA1; c <= 0xFE; c++) keep([0x8F, b, c]);
+      for (a = 0x80; a <= 0x9F; a++) if (a !== 0x8E && a !== 0x8F) table.set(a, [a]);
     }
+    var near = euc_jp ? [[0xA5, [0x5C]], [0x203E, [0x7E]]]
+                      : [[0xA2, [0x81, 0x91]], [0xA3, [0x81, 0x92]], [0xA5, [0x5C]],
+                         [0xAC, [0x81, 0xCA]], [0x2014, [0x81, 0x5C]], [0x2016, [0x81, 0x61]],
+                         [0x203E, [0x7E]], [0x2212, [0x81, 0x7C]], [0x301C, [0x81, 0x60]]];
+    for (var pair of near) if (!table.has(pair[0])) table.set(pair[0], pair[1]);
     all[name] = table;
   }
   var bytes = table.get(code_point);

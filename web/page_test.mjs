@@ -11,6 +11,7 @@ import {
   PAGE,
   SAMPLES,
   chooseFile,
+  close,
   convert,
   download,
   launch,
@@ -21,14 +22,16 @@ import {
   tempDir,
   waitForEnd,
   withoutStamp
-} from './browser.mjs';
+} from './browser_driver.mjs';
 
+let launched;
 let browser;
 before(async () => {
-  browser = await launch();
+  launched = await launch();
+  browser = launched.browser;
 });
 after(async () => {
-  await browser?.close();
+  if (launched) await close(launched);
 });
 
 // What the page tells about each sample.

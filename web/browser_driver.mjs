@@ -9,7 +9,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 // The page as the build made it, and the terminal program built from the same tree.
 export const PAGE = path.resolve(process.env.SLIMMK_WEB_PAGE || path.join(SOURCE_DIR, 'build-wasm/web/index.html'));
 export const NATIVE = path.resolve(process.env.SLIMMK_NATIVE || path.join(SOURCE_DIR, 'build/slimmk'));
@@ -44,8 +44,13 @@ export async function launch() {
       `--user-data-dir=${profile}`
     ]
   });
-  browser.once('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
-  return browser;
+  return { browser, profile };
+}
+
+// Closes the browser, then removes its profile, which it writes to until it has exited.
+export async function close({ browser, profile }) {
+  await browser.close();
+  fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 // Opens the page in a context of its own. `requests` gets every address the page and its
