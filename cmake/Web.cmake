@@ -27,6 +27,9 @@ set(SLIMMK_FRONT_END_LIBRARIES)
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(CMAKE_BUILD_TYPE Release)
 endif()
+# The scans' sixteen-byte SSE2 form, which Emscripten writes as WebAssembly's SIMD: every
+# browser of the last years runs it.
+add_compile_options(-msimd128 -msse2)
 # The core's errors are exceptions: WebAssembly's own, which cost nothing until one is thrown.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)

@@ -1,5 +1,6 @@
 #include "web/page_conversion.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -20,14 +21,27 @@ namespace {
 // The footer's seven lines: a rule, the small print with the credit link, the time stamp.
 constexpr std::ptrdiff_t kFooterLines = 7;
 
-std::size_t CountNoCase(std::string_view needle, std::string_view line) {
-  std::size_t count = 0;
-  for (std::size_t at = FindAsciiNoCase(needle, line); at != std::string_view::npos;
-       at = FindAsciiNoCase(needle, line)) {
-    ++count;
-    line.remove_prefix(at + needle.size());
+bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
+  if (text.size() < lower_prefix.size()) return false;
+  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (c != lower_prefix[i]) return false;
   }
-  return count;
+  return true;
+}
+
+// Counts the folder headings and links of one line: each tag begins with "<", found by memchr,
+// which is where the time goes in an export of millions of lines.
+void CountTags(std::string_view line, WebSummary* summary) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))))) {
+    const std::string_view rest(p + 1, static_cast<std::size_t>(end - p - 1));
+    if (StartsWithNoCase(rest, "h3")) ++summary->folders;
+    if (StartsWithNoCase(rest, "a href")) ++summary->links;
+    ++p;
+  }
 }
 
 // The page's form has answered the questions before the conversion starts: the new-window
@@ -88,8 +102,7 @@ void SummarizePage(const TStringList& page, WebSummary* summary) {
   const std::ptrdiff_t end = page.Count() - kFooterLines;
   for (std::ptrdiff_t i = 0; i < end; ++i) {
     const std::string_view line = page.LineView(i);
-    summary->folders += CountNoCase("<H3", line);
-    summary->links += CountNoCase("<A HREF", line);
+    CountTags(line, summary);
     // The page's own META line stands in its head, before the first list.
     if (i < 8 && summary->charset.empty() && FindAsciiNoCase("<META", line) == 0) {
       const std::size_t at = FindAsciiNoCase(kCharset, line);

@@ -8,8 +8,8 @@
 function slimmkWorker(createModule) {
   // The page's pieces are gathered into blocks of this size: a Blob of a few large parts.
   var BLOCK = 8 << 20;
-  // How long a step of reading goes before telling the page how far it is.
-  var READ_CHUNK = 16 << 20;
+  // How much is read at a time, between reports to the page of how far it is.
+  var READ_CHUNK = 64 << 20;
 
   function post(message) {
     self.postMessage(message);
@@ -69,31 +69,25 @@ function slimmkWorker(createModule) {
       module = ready;
       var pointer = module._slimmk_export_buffer(file.size);
       if (!pointer && file.size > 0) return { outcome: 4 };
-      var offset = 0;
-      function readNext() {
-        if (offset >= file.size) return Promise.resolve();
+      // Read in large steps: each read is a round trip to the browser's own process. A file
+      // that changed or went away since it was chosen fails here, and is told as such.
+      var reader = new FileReaderSync();
+      for (var offset = 0; offset < file.size; ) {
         var end = Math.min(file.size, offset + READ_CHUNK);
-        return file
-          .slice(offset, end)
-          .arrayBuffer()
-          .then(function (bytes) {
-            // The memory may have grown since the last chunk: take the heap afresh.
-            module.HEAPU8.set(new Uint8Array(bytes), pointer + offset);
-            offset = end;
-            post({ type: 'progress', phase: 'read', done: offset, total: file.size });
-            return readNext();
-          });
+        var bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, end)));
+        // The heap as it is now: making room for the export may have grown the memory.
+        module.HEAPU8.set(bytes, pointer + offset);
+        offset = end;
+        post({ type: 'progress', phase: 'read', done: offset, total: file.size });
       }
-      return readNext().then(function () {
-        var outcome = module._slimmk_convert(newWindow ? 1 : 0);
-        flush();
-        if (outcome !== 0) return { outcome: outcome, summary: summary };
-        return {
-          outcome: 0,
-          summary: summary,
-          page: new Blob(blocks, { type: 'application/octet-stream' })
-        };
-      });
+      var outcome = module._slimmk_convert(newWindow ? 1 : 0);
+      flush();
+      if (outcome !== 0) return { outcome: outcome, summary: summary };
+      return {
+        outcome: 0,
+        summary: summary,
+        page: new Blob(blocks, { type: 'application/octet-stream' })
+      };
     });
   }
 
