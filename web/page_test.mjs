@@ -214,6 +214,9 @@ describe('a large export', () => {
     const result = await readResult(page);
     assert.equal(result.error, '');
     assert.match(result.layout, /^classic/);
+    // A page this large is offered for download, not laid out in the preview.
+    assert.equal(await page.$eval('#preview', (frame) => frame.hidden), true);
+    assert.match(await page.$eval('#no-preview', (p) => p.textContent), /too large to preview/);
     const got = await download(page, () => page.click('#download'));
     const web = withoutStamp(got.bytes);
     const native = withoutStamp(nativePage(file, false));

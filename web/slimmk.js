@@ -25,6 +25,7 @@
       tidy: 'other layout (rewritten as a tidy page)',
       download: 'Download {name}',
       preview: 'Preview of the converted page',
+      noPreview: 'The page is too large to preview here; download it to see it.',
       done: 'Converted: {folders} folders and {links} links. The page is ready to download as {name}.',
       notExport: 'This is not an exported favorites file.',
       empty: 'The file is empty.',
@@ -52,6 +53,7 @@
       tidy: 'その他の形式（整えたページに書き直し）',
       download: '{name} をダウンロード',
       preview: '変換したページのプレビュー',
+      noPreview: 'ページが大きいため、ここではプレビューしません。ダウンロードしてご覧ください。',
       done: '変換しました: フォルダー {folders} 個、リンク {links} 個。{name} としてダウンロードできます。',
       notExport: '有効なエクスポートされたお気に入りファイルではありません。',
       empty: 'ファイルが空です。',
@@ -61,6 +63,9 @@
       bytes: '{n} バイト'
     }
   };
+  // Larger pages are offered for download only: a browser takes long to lay out hundreds of
+  // megabytes of lists, and the page would be slow to use meanwhile.
+  var PREVIEW_LIMIT = 32 << 20;
   // The outcomes of the module's slimmk_convert (web/page_conversion.h).
   var OUTCOME_TEXT = { 1: 'notExport', 2: 'empty', 3: 'tooFew', 4: 'memory' };
 
@@ -119,6 +124,7 @@
     $('download-box').hidden = true;
     $('preview').hidden = true;
     $('preview').removeAttribute('src');
+    $('no-preview').textContent = '';
     if (pageUrl) URL.revokeObjectURL(pageUrl);
     pageUrl = null;
   }
@@ -160,8 +166,12 @@
     link.download = name;
     link.textContent = say('download', { name: name });
     $('download-box').hidden = false;
-    $('preview').src = pageUrl;
-    $('preview').hidden = false;
+    if (page.size <= PREVIEW_LIMIT) {
+      $('preview').src = pageUrl;
+      $('preview').hidden = false;
+    } else {
+      $('no-preview').textContent = say('noPreview');
+    }
     $('status').textContent = say('done', {
       folders: formatNumber(summary.folders),
       links: formatNumber(summary.links),
