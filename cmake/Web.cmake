@@ -53,7 +53,7 @@ function(slimmk_add_web_page)
     -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=4GB
     -sINITIAL_MEMORY=32MB
-    -sEXPORTED_FUNCTIONS=_slimmk_export_buffer,_slimmk_convert
+    -sEXPORTED_FUNCTIONS=_slimmk_export_buffer,_slimmk_convert,_slimmk_encode_character,_malloc,_free
     -sFILESYSTEM=0
     -sWASM_ASYNC_COMPILATION=0
     -sINCOMING_MODULE_JS_API=onStep,onPiece,onSummary,print,printErr

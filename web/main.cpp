@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/memory.h"
+#include "platform/text_encoding.h"
 #include "web/page_conversion.h"
 
 namespace slimmk {
@@ -65,12 +66,24 @@ EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window) {
   slimmk::ModuleSink sink;
   slimmk::WebSummary summary;
   std::string message;
-  const slimmk::WebOutcome outcome = slimmk::ConvertForPage(
-      std::exchange(slimmk::g_export, slimmk::BigBuffer()), open_in_new_window != 0, sink,
-      &summary, &message);
+  const slimmk::WebOutcome outcome =
+      slimmk::ConvertForPage(std::exchange(slimmk::g_export, slimmk::BigBuffer()),
+                             open_in_new_window != 0, sink, &summary, &message);
   slimmk::TellSummary(summary.classic ? 1 : 0, static_cast<double>(summary.folders),
-                      static_cast<double>(summary.links), summary.charset.c_str(), message.data(), message.size());
+                      static_cast<double>(summary.links), summary.charset.c_str(), message.data(),
+                      message.size());
   return static_cast<int>(outcome);
+}
+
+// The bytes of one character in Shift-JIS (0) or EUC-JP (1), written to `out` (4 bytes); their
+// count, 0 where the encoding lacks it. For the test that holds the module's encoders against
+// the system converter of the terminal program.
+EMSCRIPTEN_KEEPALIVE int slimmk_encode_character(int code_point, int euc_jp, char* out) {
+  const std::string bytes = slimmk::EncodeCharacter(
+      static_cast<char32_t>(code_point),
+      euc_jp ? slimmk::JapaneseEncoding::kEucJp : slimmk::JapaneseEncoding::kShiftJis);
+  bytes.copy(out, 4);
+  return static_cast<int>(bytes.size());
 }
 
 }  // extern "C"

@@ -17,9 +17,9 @@ class TStringList;
 // Kept in step with web/slimmk.js, which words each of them.
 enum class WebOutcome {
   kConverted = 0,
-  kNotExported = 1,   // line 0 lacks the bookmark-file marker
-  kEmpty = 2,         // no lines at all
-  kTooFewLines = 3,   // the marker, but fewer lines than an export's head
+  kNotExported = 1,  // line 0 lacks the bookmark-file marker
+  kEmpty = 2,        // no lines at all
+  kTooFewLines = 3,  // the marker, but fewer lines than an export's head
   kOutOfMemory = 4,
   kOtherError = 5,
 };
