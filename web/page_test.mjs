@@ -228,6 +228,28 @@ describe('a large export', () => {
   });
 });
 
+describe('dropping a file', () => {
+  test('an export dropped on the page is the one converted', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const sample = SAMPLES.find((s) => s.endsWith('firefox.htm'));
+    const bytes = [...fs.readFileSync(sample)];
+    await page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(data)], 'firefox.htm', { type: 'text/html' }));
+      const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+      document.getElementById('drop').dispatchEvent(drop);
+    }, bytes);
+    assert.match(await page.$eval('#chosen', (e) => e.textContent), /firefox\.htm/);
+    const result = await convert(page, { newWindow: false });
+    assert.equal(result.downloadName, 'firefox-slim.htm');
+    const got = await download(page, () => page.click('#download'));
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, false)).text);
+    assertNoNetwork(opened);
+    await opened.context.close();
+  });
+});
+
 describe('keyboard and screen reader', () => {
   test('the keyboard alone chooses the file, answers, converts and reaches Download', async () => {
     const opened = await openPage(browser);
