@@ -1,7 +1,8 @@
 // The web page's conversion against the terminal program's, on the same exports: each file
 // converted in headless Chromium (choose, Convert, until the summary shows: the file read into
 // the module, converted, the page gathered for download) and by `slimmk -o` (read, convert,
-// write), the median of several runs each, and their ratio.
+// write), the median of several runs each, and their ratio; then the worker's phases on their own
+// (reading the file into the module, the conversion, handing the page over).
 //
 //   node bench/web_bench.mjs [--runs=N] FILE...
 //
@@ -65,15 +66,56 @@ async function webSeconds(launched, file) {
   return median(times);
 }
 
+// The worker alone, as the page starts it, with the time of each phase: reading the file into
+// the module, converting (up to the page made), and handing the page over as a Blob.
+async function workerPhases(launched, file) {
+  const phases = [];
+  for (let i = 0; i < runs; i++) {
+    const opened = await openPage(launched.browser);
+    await chooseFile(opened.page, file);
+    phases.push(
+      await opened.page.evaluate(
+        () =>
+          new Promise((resolve, reject) => {
+            /* global createSlimmkModule, slimmkWorker */
+            const source = `var _scriptDir;\n(${slimmkWorker})(${createSlimmkModule});\n`;
+            const worker = new Worker(URL.createObjectURL(new Blob([source])));
+            const start = performance.now();
+            let read = 0;
+            let made = 0;
+            worker.onmessage = ({ data }) => {
+              const now = performance.now() - start;
+              if (data.phase === 'read') read = now;
+              if (data.phase === 'step' && data.step === 2) made = now;
+              if (data.type !== 'done') return;
+              worker.terminate();
+              if (data.outcome !== 0) reject(new Error(`outcome ${data.outcome}`));
+              resolve({ read: read / 1000, convert: (made - read) / 1000, hand: (now - made) / 1000 });
+            };
+            worker.postMessage({ file: document.getElementById('file').files[0], newWindow: false });
+          })
+      )
+    );
+    await opened.context.close();
+  }
+  const pick = (key) => median(phases.map((p) => p[key]));
+  return { read: pick('read'), convert: pick('convert'), hand: pick('hand') };
+}
+
 const launched = await launch();
 try {
-  console.log(`| export | size | native (s) | web page (s) | web / native |`);
-  console.log(`|---|---:|---:|---:|---:|`);
+  console.log('| export | size | native (s) | web page (s) | web / native | worker: read | convert | hand over |');
+  console.log('|---|---:|---:|---:|---:|---:|---:|---:|');
   for (const file of files) {
     const native = nativeSeconds(file);
     const web = await webSeconds(launched, file);
+    const worker = await workerPhases(launched, file);
     const mb = (fs.statSync(file).size / 1e6).toFixed(0);
-    console.log(`| ${path.basename(file)} | ${mb} MB | ${native.toFixed(3)} | ${web.toFixed(3)} | ${(web / native).toFixed(2)} |`);
+    const s = (x) => x.toFixed(3);
+    console.log(
+      `| ${path.basename(file)} | ${mb} MB | ${s(native)} | ${s(web)} | ${(web / native).toFixed(2)} | ` +
+        `${s(worker.read)} | ${s(worker.convert)} | ${s(worker.hand)} |`
+    );
   }
 } finally {
   await close(launched);

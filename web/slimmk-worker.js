@@ -8,8 +8,9 @@
 function slimmkWorker(createModule) {
   // The page's pieces are gathered into blocks of this size: a Blob of a few large parts.
   var BLOCK = 8 << 20;
-  // How much is read at a time, between reports to the page of how far it is.
-  var READ_CHUNK = 64 << 20;
+  // How far the reading goes between reports to the page; the buffer it reads through.
+  var READ_STEP = 16 << 20;
+  var BOUNCE = 8 << 20;
 
   function post(message) {
     self.postMessage(message);
@@ -69,26 +70,56 @@ function slimmkWorker(createModule) {
       module = ready;
       var pointer = module._slimmk_export_buffer(file.size);
       if (!pointer && file.size > 0) return { outcome: 4 };
-      // Read in large steps: each read is a round trip to the browser's own process. A file
-      // that changed or went away since it was chosen fails here, and is told as such.
-      var reader = new FileReaderSync();
-      for (var offset = 0; offset < file.size; ) {
-        var end = Math.min(file.size, offset + READ_CHUNK);
-        var bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, end)));
+      return readInto(file, pointer).then(function () {
+        var outcome = module._slimmk_convert(newWindow ? 1 : 0);
+        flush();
+        if (outcome !== 0) return { outcome: outcome, summary: summary };
+        return {
+          outcome: 0,
+          summary: summary,
+          page: new Blob(blocks, { type: 'application/octet-stream' })
+        };
+      });
+    });
+
+    // The file's bytes into the module's heap at `pointer`, told to the page as they come. A
+    // stream read into a buffer of our own is the fastest way a browser gives (about twice as
+    // fast as reading slices); the heap itself cannot be handed to the stream. A file that
+    // changed or went away since it was chosen fails here, and is told as such.
+    function readInto(file, pointer) {
+      var offset = 0;
+      var told = 0;
+      function tell() {
+        if (offset - told >= READ_STEP || offset === file.size) {
+          told = offset;
+          post({ type: 'progress', phase: 'read', done: offset, total: file.size });
+        }
+      }
+      function store(bytes) {
         // The heap as it is now: making room for the export may have grown the memory.
         module.HEAPU8.set(bytes, pointer + offset);
-        offset = end;
-        post({ type: 'progress', phase: 'read', done: offset, total: file.size });
+        offset += bytes.length;
+        tell();
       }
-      var outcome = module._slimmk_convert(newWindow ? 1 : 0);
-      flush();
-      if (outcome !== 0) return { outcome: outcome, summary: summary };
-      return {
-        outcome: 0,
-        summary: summary,
-        page: new Blob(blocks, { type: 'application/octet-stream' })
-      };
-    });
+      if (typeof ReadableStreamBYOBReader === 'undefined') {
+        var reader = new FileReaderSync();
+        while (offset < file.size) {
+          store(new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + READ_STEP))));
+        }
+        return Promise.resolve();
+      }
+      var stream = file.stream().getReader({ mode: 'byob' });
+      var buffer = new ArrayBuffer(BOUNCE);
+      function next() {
+        return stream.read(new Uint8Array(buffer)).then(function (chunk) {
+          if (chunk.done) return undefined;
+          store(chunk.value);
+          buffer = chunk.value.buffer;
+          return next();
+        });
+      }
+      return next();
+    }
   }
 
   self.onmessage = function (event) {
