@@ -33,10 +33,31 @@ EM_JS(void, TellSummary, (int classic, double folders, double links, const char*
 });
 // clang-format on
 
+// The page's pieces are many and small (a line or a few): they are gathered here into blocks,
+// so that the script is called once a block rather than once a piece.
 class ModuleSink : public WebConversionSink {
  public:
+  ModuleSink() { block_.reserve(kBlock); }
   void Progress(Step step) override { TellProgress(static_cast<int>(step)); }
-  void PagePiece(std::string_view bytes) override { TellPiece(bytes.data(), bytes.size()); }
+  void PagePiece(std::string_view bytes) override {
+    if (block_.size() + bytes.size() > kBlock) Flush();
+    if (bytes.size() >= kBlock) {
+      TellPiece(bytes.data(), bytes.size());
+    } else {
+      block_.append(bytes);
+    }
+  }
+  // Hands over what is gathered; the page is whole once the conversion has returned and this
+  // has been called.
+  void Flush() {
+    if (block_.empty()) return;
+    TellPiece(block_.data(), block_.size());
+    block_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{8} << 20;
+  std::string block_;
 };
 
 }  // namespace
@@ -69,6 +90,7 @@ EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window) {
   const slimmk::WebOutcome outcome =
       slimmk::ConvertForPage(std::exchange(slimmk::g_export, slimmk::BigBuffer()),
                              open_in_new_window != 0, sink, &summary, &message);
+  sink.Flush();
   slimmk::TellSummary(summary.classic ? 1 : 0, static_cast<double>(summary.folders),
                       static_cast<double>(summary.links), summary.charset.c_str(), message.data(),
                       message.size());

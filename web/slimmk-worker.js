@@ -6,8 +6,6 @@
 
 // eslint-disable-next-line no-unused-vars
 function slimmkWorker(createModule) {
-  // The page's pieces are gathered into blocks of this size: a Blob of a few large parts.
-  var BLOCK = 8 << 20;
   // How far the reading goes between reports to the page; the buffer it reads through.
   var READ_STEP = 16 << 20;
   var BOUNCE = 8 << 20;
@@ -18,40 +16,15 @@ function slimmkWorker(createModule) {
 
   function convert(file, newWindow) {
     var blocks = [];
-    var block = null;
-    var used = 0;
     var written = 0;
     var summary = null;
     var module;
 
-    function flush() {
-      if (block && used) blocks.push(used === block.length ? block : block.slice(0, used));
-      block = null;
-      used = 0;
-    }
-
+    // The page comes in blocks of a few megabytes, each copied out of the heap as it comes.
     function takePiece(pointer, size) {
-      var heap = module.HEAPU8;
-      var at = pointer;
-      var left = size;
-      while (left > 0) {
-        if (!block) {
-          block = new Uint8Array(BLOCK);
-          used = 0;
-        }
-        var n = Math.min(left, BLOCK - used);
-        block.set(heap.subarray(at, at + n), used);
-        used += n;
-        at += n;
-        left -= n;
-        if (used === BLOCK) flush();
-      }
+      blocks.push(module.HEAPU8.slice(pointer, pointer + size));
       written += size;
-      // Told at each hundredth of the export's size: the page is about as long.
-      var step = Math.max(1, Math.floor(file.size / 100));
-      if (Math.floor(written / step) !== Math.floor((written - size) / step)) {
-        post({ type: 'progress', phase: 'write', done: written, total: file.size });
-      }
+      post({ type: 'progress', phase: 'write', done: written, total: file.size });
     }
 
     module = createModule({
@@ -72,7 +45,6 @@ function slimmkWorker(createModule) {
       if (!pointer && file.size > 0) return { outcome: 4 };
       return readInto(file, pointer).then(function () {
         var outcome = module._slimmk_convert(newWindow ? 1 : 0);
-        flush();
         if (outcome !== 0) return { outcome: outcome, summary: summary };
         return {
           outcome: 0,
