@@ -1,0 +1,24 @@
+#include <cstdlib>
+#include <new>
+
+#include "platform/memory.h"
+
+namespace slimmk {
+
+// The page's memory is one growing heap: there are no pages to map, populate or give back, and
+// malloc returns null once the heap cannot grow any further.
+std::size_t AllocationSize(std::size_t size) { return size; }
+
+void* AllocateBig(std::size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void PopulateBig(void*, std::size_t) noexcept {}
+
+void DiscardPages(char*, char*) noexcept {}
+
+void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
+
+}  // namespace slimmk

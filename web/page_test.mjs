@@ -1,0 +1,378 @@
+// The web page in headless Chromium: every sample export converted to the same bytes as the
+// terminal program's, both answers; the summary, the preview and the download; errors in words;
+// a large export with the progress bar moving; keyboard use; no connection anywhere.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  PAGE,
+  SAMPLES,
+  chooseFile,
+  close,
+  convert,
+  download,
+  launch,
+  nativePage,
+  networkRequests,
+  openPage,
+  readResult,
+  tempDir,
+  waitForEnd,
+  withoutStamp
+} from './browser_driver.mjs';
+
+let launched;
+let browser;
+before(async () => {
+  launched = await launch();
+  browser = launched.browser;
+});
+after(async () => {
+  if (launched) await close(launched);
+});
+
+// What the page tells about each sample.
+const SUMMARIES = {
+  'bookmark-service.htm': { folders: '0', links: '4', encoding: 'UTF-8', classic: false },
+  'chrome.htm': { folders: '2', links: '3', encoding: 'UTF-8', classic: false },
+  'firefox.htm': { folders: '2', links: '3', encoding: 'UTF-8', classic: false },
+  'ie8-utf8-bom.htm': { folders: '1', links: '3', encoding: 'UTF-8', classic: false },
+  'netscape4-sjis.htm': { folders: '1', links: '2', encoding: 'Shift_JIS', classic: false },
+  'safari.htm': { folders: '2', links: '3', encoding: 'UTF-8', classic: false },
+  'favorites.htm': { folders: '2', links: '6', encoding: 'Shift_JIS', classic: true }
+};
+
+function assertNoNetwork(opened) {
+  assert.deepEqual(networkRequests(opened.requests), []);
+  assert.deepEqual(opened.problems, []);
+}
+
+describe('the same page as the terminal program', () => {
+  for (const sample of SAMPLES) {
+    const name = path.basename(sample);
+    test(`${name}, links in the same window and in a new one`, async () => {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      await chooseFile(page, sample);
+      for (const newWindow of [false, true]) {
+        const result = await convert(page, { newWindow });
+        assert.equal(result.error, '');
+        const want = SUMMARIES[name];
+        assert.ok(want, `a summary is expected for ${name}`);
+        assert.equal(result.folders, want.folders);
+        assert.equal(result.links, want.links);
+        assert.equal(result.encoding, want.encoding);
+        assert.match(result.layout, want.classic ? /^classic/ : /^other layout/);
+        assert.equal(result.downloadName, name.replace(/\.htm$/, '-slim.htm'));
+
+        const before = new Date();
+        const got = await download(page, () => page.click('#download'));
+        assert.equal(got.name, result.downloadName);
+        const web = withoutStamp(got.bytes);
+        const native = withoutStamp(nativePage(sample, newWindow));
+        assert.ok(native.stamp, 'the terminal program writes a time stamp');
+        assert.equal(web.text, native.text, `${name}, new window: ${newWindow}`);
+        // The browser's local time, in the footer's form: made during this conversion.
+        assert.ok(web.stamp, 'the page has a time stamp of the footer\'s form');
+        assert.ok(Math.abs(web.stamp - before) < 120000, `stamp ${web.stamp} near ${before}`);
+      }
+      assertNoNetwork(opened);
+      await opened.context.close();
+    });
+  }
+});
+
+// The links the preview frame shows, asked through the browser's tools: the frame itself runs
+// no script.
+async function previewLinks(page) {
+  const frame = page.frames().find((f) => f.parentFrame() === page.mainFrame() && f.url().startsWith('blob:'));
+  if (!frame) return [];
+  return frame.$$eval('a', (links) => links.map((a) => a.getAttribute('href')));
+}
+
+describe('the preview', () => {
+  for (const sample of SAMPLES.filter((s) => /chrome|favorites|netscape4/.test(s))) {
+    test(`shows every link of ${path.basename(sample)}, in a frame that runs no script`, async () => {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      await chooseFile(page, sample);
+      await convert(page, { newWindow: true });
+      assert.equal(await page.$eval('#preview', (frame) => frame.getAttribute('sandbox')), '');
+      const got = await download(page, () => page.click('#download'));
+      // Every address of the page, the footer's credit link included, in order (the samples'
+      // addresses are ASCII).
+      const want = [...got.bytes.toString('latin1').matchAll(/<A HREF="([^"]*)"/gi)].map((m) =>
+        m[1].replace(/&amp;/g, '&').replace(/&quot;/g, '"')
+      );
+      assert.ok(want.length > 1);
+      let links = [];
+      for (let i = 0; i < 50 && links.length < want.length; i++) {
+        links = await previewLinks(page);
+        if (links.length < want.length) await new Promise((r) => setTimeout(r, 100));
+      }
+      assert.deepEqual(links, want);
+      // Scripts stay off in the frame: a script in the page would not run.
+      assertNoNetwork(opened);
+      await opened.context.close();
+    });
+  }
+});
+
+describe('errors in words', () => {
+  const folder = tempDir('errors');
+  const marker = '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n';
+  const cases = [
+    { file: 'notes.htm', bytes: 'just some notes\r\n<html></html>\r\n', en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
+    { file: 'empty.htm', bytes: '', en: /The file is empty/, ja: /ファイルが空です/ },
+    { file: 'marker-on-line-1.htm', bytes: `\r\n${marker}<TITLE>x</TITLE>\r\n`, en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
+    // A NUL ends the text: the file holds no line.
+    { file: 'nul-first.htm', bytes: `\0${marker}`, en: /The file is empty/, ja: /ファイルが空です/ }
+  ];
+  // The terminal program refuses each of them too.
+  for (const c of cases) {
+    test(`the terminal program refuses ${c.file} as well`, () => {
+      assert.throws(() => nativePage(path.join(folder, c.file), false));
+    });
+  }
+  for (const c of cases) fs.writeFileSync(path.join(folder, c.file), c.bytes);
+  // Larger than a page's memory can ever be: made sparse, so it takes no room on the disk.
+  const huge = path.join(folder, 'huge.htm');
+  fs.writeFileSync(huge, marker);
+  fs.truncateSync(huge, 5 * 1024 ** 3);
+  cases.push({ file: 'huge.htm', en: /not enough memory/, ja: /メモリが不足/ });
+  after(() => fs.rmSync(folder, { recursive: true, force: true }));
+
+  for (const language of ['en', 'ja']) {
+    test(`are told in ${language === 'ja' ? 'Japanese' : 'English'}, and nothing is offered for download`, async () => {
+      const opened = await openPage(browser, { languages: language === 'ja' ? ['ja-JP', 'ja'] : ['en-GB'] });
+      const { page } = opened;
+      assert.equal(await page.$eval('html', (html) => html.lang), language);
+      for (const c of cases) {
+        await chooseFile(page, path.join(folder, c.file));
+        const result = await convert(page);
+        assert.match(result.error, c[language], c.file);
+        assert.equal(result.downloadShown, false, c.file);
+        assert.equal(await page.$eval('#error', (e) => e.getAttribute('role')), 'alert');
+      }
+      assertNoNetwork(opened);
+      await opened.context.close();
+    });
+  }
+});
+
+// A classic export of about `bytes` bytes: folders of links, as Internet Explorer 5 wrote them.
+function writeLargeExport(file, bytes) {
+  const head =
+    '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n' +
+    'It will be read and overwritten.\r\nDo Not Edit! -->\r\n<TITLE>Bookmarks</TITLE>\r\n' +
+    '<H1>Bookmarks</H1>\r\n<DL><p>\r\n';
+  const fd = fs.openSync(file, 'w');
+  fs.writeSync(fd, head);
+  let written = head.length;
+  let n = 0;
+  while (written < bytes) {
+    let chunk = `    <DT><H3 FOLDED ADD_DATE="1100000000">Folder ${n}</H3>\r\n    <DL><p>\r\n`;
+    for (let i = 0; i < 1000; i++, n++) {
+      chunk += `        <DT><A HREF="http://www.example.com/page/${n}" ADD_DATE="1100000000" LAST_VISIT="1100000001" LAST_MODIFIED="1100000002">Page number ${n}</A>\r\n`;
+    }
+    chunk += '    </DL><p>\r\n';
+    fs.writeSync(fd, chunk);
+    written += chunk.length;
+  }
+  fs.writeSync(fd, '</DL><p>\r\n');
+  fs.closeSync(fd);
+}
+
+describe('a large export', () => {
+  test('100 MB converts in the worker, the progress bar moving and the page answering', async () => {
+    const folder = tempDir('large');
+    const file = path.join(folder, 'large.htm');
+    writeLargeExport(file, 100 * 1024 * 1024);
+    const opened = await openPage(browser);
+    const { page } = opened;
+    await chooseFile(page, file);
+    await page.click('#convert');
+    // The page's own thread answers all along: each reading is a round trip through it.
+    const readings = [];
+    for (;;) {
+      const reading = await page.evaluate(() => ({
+        value: document.getElementById('progress').value,
+        shown: !document.getElementById('progress-box').hidden,
+        ended: !document.getElementById('summary').hidden || document.getElementById('error').textContent !== ''
+      }));
+      if (reading.ended) break;
+      if (reading.shown) readings.push(reading.value);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    const between = new Set(readings.filter((v) => v > 0 && v < 100));
+    assert.ok(between.size >= 3, `progress readings: ${[...between].join(', ')}`);
+    for (let i = 1; i < readings.length; i++) assert.ok(readings[i] >= readings[i - 1], 'the bar never goes back');
+
+    const result = await readResult(page);
+    assert.equal(result.error, '');
+    assert.match(result.layout, /^classic/);
+    // A page this large is offered for download, not laid out in the preview.
+    assert.equal(await page.$eval('#preview', (frame) => frame.hidden), true);
+    assert.match(await page.$eval('#no-preview', (p) => p.textContent), /too large to preview/);
+    const got = await download(page, () => page.click('#download'));
+    const web = withoutStamp(got.bytes);
+    const native = withoutStamp(nativePage(file, false));
+    assert.equal(web.text.length, native.text.length);
+    assert.ok(web.text === native.text, 'the large page equals the terminal program\'s');
+    assertNoNetwork(opened);
+    await opened.context.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  });
+});
+
+describe('dropping a file', () => {
+  test('an export dropped on the page is the one converted', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const sample = SAMPLES.find((s) => s.endsWith('firefox.htm'));
+    const bytes = [...fs.readFileSync(sample)];
+    await page.evaluate((data) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(data)], 'firefox.htm', { type: 'text/html' }));
+      const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+      document.getElementById('drop').dispatchEvent(drop);
+    }, bytes);
+    assert.match(await page.$eval('#chosen', (e) => e.textContent), /firefox\.htm/);
+    const result = await convert(page, { newWindow: false });
+    assert.equal(result.downloadName, 'firefox-slim.htm');
+    const got = await download(page, () => page.click('#download'));
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, false)).text);
+    assertNoNetwork(opened);
+    await opened.context.close();
+  });
+});
+
+describe('keyboard and screen reader', () => {
+  test('the keyboard alone chooses the file, answers, converts and reaches Download', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const sample = SAMPLES.find((s) => s.endsWith('favorites.htm'));
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'file');
+    // On a busy machine a key can come before the browser is ready to open the chooser; the
+    // key is pressed again then, as a person would.
+    let chooser = null;
+    for (let attempt = 0; attempt < 3 && !chooser; attempt++) {
+      [chooser] = await Promise.all([
+        page.waitForFileChooser({ timeout: 10000 }).catch(() => null),
+        page.keyboard.press(attempt % 2 ? 'Enter' : 'Space')
+      ]);
+    }
+    assert.ok(chooser, 'the file chooser opens from the keyboard');
+    await chooser.accept([sample]);
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'new-window');
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'convert');
+    await page.keyboard.press('Enter');
+    await waitForEnd(page);
+    // The result is announced, and the focus is on the download.
+    const status = await page.$eval('#status', (e) => [e.getAttribute('aria-live'), e.textContent]);
+    assert.equal(status[0], 'polite');
+    assert.match(status[1], /Converted: 2 folders and 6 links/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'download');
+    const got = await download(page, () => page.keyboard.press('Enter'));
+    assert.equal(got.name, 'favorites-slim.htm');
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, true)).text);
+    assertNoNetwork(opened);
+    await opened.context.close();
+  });
+
+  test('every control has a label and the preview a title, in the browser\'s language', async () => {
+    const opened = await openPage(browser, { languages: ['ja'] });
+    const { page } = opened;
+    const names = await page.evaluate(() =>
+      ['file', 'new-window', 'progress'].map((id) => document.getElementById(id).labels[0]?.textContent || '')
+    );
+    assert.deepEqual(names.map((n) => n.length > 0), [true, true, true]);
+    assert.match(names[1], /新しいウィンドウ/);
+    await chooseFile(page, SAMPLES[0]);
+    await convert(page);
+    assert.match(await page.$eval('#preview', (f) => f.title), /プレビュー/);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /変換しました/);
+    await opened.context.close();
+  });
+});
+
+describe('on a phone', () => {
+  test('a narrow screen needs no sideways scrolling, before and after a conversion', async () => {
+    const opened = await openPage(browser, { width: 360 });
+    const { page } = opened;
+    const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
+    assert.ok(await fits());
+    await chooseFile(page, SAMPLES.find((s) => s.endsWith('chrome.htm')));
+    await convert(page);
+    assert.ok(await fits());
+    await opened.context.close();
+  });
+});
+
+describe('nothing leaves the machine', () => {
+  test('the page\'s policy refuses every connection and inline script', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content);
+    assert.match(policy, /default-src 'none'/);
+    assert.match(policy, /connect-src 'none'/);
+    assert.doesNotMatch(policy, /unsafe-inline/);
+    const tried = await page.evaluate(async () => {
+      const refused = [];
+      document.addEventListener('securitypolicyviolation', (e) => refused.push(e.effectiveDirective));
+      const fetched = await fetch('http://127.0.0.1:9/').then(
+        () => 'connected',
+        () => 'refused'
+      );
+      const script = document.createElement('script');
+      script.textContent = 'window.inlineRan = true;';
+      document.body.appendChild(script);
+      await new Promise((r) => setTimeout(r, 200));
+      return { fetched, inlineRan: window.inlineRan === true, refused };
+    });
+    assert.equal(tried.fetched, 'refused');
+    assert.equal(tried.inlineRan, false);
+    assert.ok(tried.refused.includes('connect-src'), tried.refused.join(','));
+    assert.ok(tried.refused.includes('script-src-elem'), tried.refused.join(','));
+    assert.deepEqual(networkRequests(opened.requests), []);
+    await opened.context.close();
+  });
+
+  test('served from a static host, it converts asking for nothing but its own files', async () => {
+    const folder = path.dirname(PAGE);
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+    const server = http.createServer((request, response) => {
+      const name = path.join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+      if (!name.startsWith(folder) || !fs.existsSync(name) || fs.statSync(name).isDirectory()) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' });
+      fs.createReadStream(name).pipe(response);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    try {
+      const opened = await openPage(browser, { url: `${origin}/${path.basename(PAGE)}` });
+      const { page } = opened;
+      const sample = SAMPLES.find((s) => s.endsWith('chrome.htm'));
+      await chooseFile(page, sample);
+      const result = await convert(page, { newWindow: true });
+      assert.equal(result.error, '');
+      const got = await download(page, () => page.click('#download'));
+      assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, true)).text);
+      assert.deepEqual(networkRequests(opened.requests, origin), []);
+      assert.deepEqual(opened.problems, []);
+      await opened.context.close();
+    } finally {
+      server.close();
+    }
+  });
+});
