@@ -1,10 +1,10 @@
 # The program users get is built with the flags Debian builds its own packages with
 # (dpkg-buildflags), every hardening feature on: fortified string and memory functions, the
 # stack protector, a position-independent program, relocations read-only and bound at start.
-# The sanitizer, fuzzing and Windows builds keep their own flags, and so does a Debug build
-# (fortifying needs the optimizer).
+# The sanitizer, fuzzing, Windows and WebAssembly builds keep their own flags, and so does a
+# Debug build (fortifying needs the optimizer).
 option(SLIMMK_SYSTEM_BUILD_FLAGS "Build with dpkg-buildflags' flags where it is found" ON)
-if(NOT SLIMMK_SYSTEM_BUILD_FLAGS OR WIN32 OR SLIMMK_SANITIZE OR SLIMMK_FUZZ
+if(NOT SLIMMK_SYSTEM_BUILD_FLAGS OR WIN32 OR EMSCRIPTEN OR SLIMMK_SANITIZE OR SLIMMK_FUZZ
    OR CMAKE_BUILD_TYPE STREQUAL "Debug")
   return()
 endif()

@@ -9,10 +9,11 @@
 
 # The page has no file system: the export's bytes come from the page and the page's bytes go
 # back to it (platform/files-wasm.cpp). The Japanese encodings come from the browser's decoders
-# (platform/text_encoding-wasm.cpp): Emscripten's iconv reads them but cannot write them.
+# (platform/text_encoding-wasm.cpp): Emscripten's iconv reads them but cannot write them. The
+# clock and the locale are POSIX's: the browser's local time, and the C locale's "/" and ":".
 set(SLIMMK_PLATFORM_SOURCES
   platform/files-wasm.cpp
-  platform/locale-wasm.cpp
+  platform/locale-posix.cpp
   platform/memory-wasm.cpp
   platform/program_file-wasm.cpp
   platform/text_encoding-wasm.cpp

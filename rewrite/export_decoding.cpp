@@ -59,14 +59,24 @@ ExportForm FindExportForm(std::string_view bytes) {
   return ExportForm::kAsIs;
 }
 
-std::string Utf8FromUtf16(std::string_view bytes, bool big_endian) {
+namespace {
+
+// The decoders hand out their output a piece at a time to `put`: counted first, then written
+// into a block of exactly that size, so that a large export is not held three times over.
+template <class Put>
+void DecodeUtf16(std::string_view bytes, bool big_endian, Put put) {
   if (bytes.starts_with(big_endian ? "\xFE\xFF" : "\xFF\xFE")) bytes.remove_prefix(2);
-  std::string out = kUtf8Bom;
-  out.reserve(bytes.size() * 3 / 2 + 4);
+  put(std::string_view(kUtf8Bom));
   const auto unit = [&](std::size_t i) {
     const auto first = static_cast<unsigned char>(bytes[i]);
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
     return static_cast<char32_t>(big_endian ? first << 8 | second : second << 8 | first);
+  };
+  std::string utf8;
+  const auto put_character = [&](char32_t cp) {
+    utf8.clear();
+    AppendUtf8(utf8, cp);
+    put(std::string_view(utf8));
   };
   std::size_t i = 0;
   for (; i + 1 < bytes.size(); i += 2) {
@@ -74,20 +84,18 @@ std::string Utf8FromUtf16(std::string_view bytes, bool big_endian) {
     if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
       const char32_t low = unit(i + 2);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        put_character(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
-    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
+    put_character(u >= 0xD800 && u <= 0xDFFF ? 0xFFFD : u);
   }
-  if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
-  return out;
+  if (i < bytes.size()) put_character(0xFFFD);
 }
 
-std::string EucJpFromIso2022Jp(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+template <class Put>
+void DecodeIso2022Jp(std::string_view bytes, Put put) {
   JisSet set = JisSet::kAscii;
   const auto in_pair_range = [](char c) { return c >= 0x21 && c <= 0x7E; };
   std::size_t i = 0;
@@ -100,58 +108,89 @@ std::string EucJpFromIso2022Jp(std::string_view bytes) {
     const char c = bytes[i];
     if (c == '\r' || c == '\n') {
       set = JisSet::kAscii;
-      out += c;
+      put(std::string_view(&c, 1));
       ++i;
       continue;
     }
     switch (set) {
       case JisSet::kAscii:
-        if (c != '\x0E' && c != '\x0F') out += c;
+        if (c != '\x0E' && c != '\x0F') put(std::string_view(&c, 1));
         ++i;
         break;
       case JisSet::kKatakana:
         if (c >= 0x21 && c <= 0x5F) {
-          out += '\x8E';
-          out += static_cast<char>(c | 0x80);
+          const char euc[2] = {'\x8E', static_cast<char>(c | 0x80)};
+          put(std::string_view(euc, 2));
         } else {
-          out += kReplacementReference;
+          put(std::string_view(kReplacementReference));
         }
         ++i;
         break;
       case JisSet::kJisX0208:
       case JisSet::kJisX0212:
         if (i + 1 < bytes.size() && in_pair_range(c) && in_pair_range(bytes[i + 1])) {
-          if (set == JisSet::kJisX0212) out += '\x8F';
-          out += static_cast<char>(c | 0x80);
-          out += static_cast<char>(bytes[i + 1] | 0x80);
+          const char euc[3] = {'\x8F', static_cast<char>(c | 0x80),
+                               static_cast<char>(bytes[i + 1] | 0x80)};
+          put(set == JisSet::kJisX0212 ? std::string_view(euc, 3) : std::string_view(euc + 1, 2));
           i += 2;
         } else {
-          out += kReplacementReference;
+          put(std::string_view(kReplacementReference));
           ++i;
         }
         break;
     }
   }
+}
+
+template <class Decode>
+std::string DecodedString(Decode decode) {
+  std::string out;
+  decode([&out](std::string_view piece) { out += piece; });
   return out;
+}
+
+template <class Decode>
+BigBuffer DecodedBuffer(Decode decode) {
+  std::size_t size = 0;
+  decode([&size](std::string_view piece) { size += piece.size(); });
+  BigBuffer buffer(size);
+  char* at = buffer.data();
+  decode([&at](std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  });
+  buffer.set_size(size);
+  return buffer;
+}
+
+}  // namespace
+
+std::string Utf8FromUtf16(std::string_view bytes, bool big_endian) {
+  return DecodedString([&](auto put) { DecodeUtf16(bytes, big_endian, put); });
+}
+
+std::string EucJpFromIso2022Jp(std::string_view bytes) {
+  return DecodedString([&](auto put) { DecodeIso2022Jp(bytes, put); });
 }
 
 ExportForm DecodeLoadedExport(TStringList& document) {
   const std::string_view bytes = document.LoadedBytes();
   const ExportForm form = FindExportForm(bytes);
-  std::string text;
+  BigBuffer text;
   switch (form) {
     case ExportForm::kAsIs:
       return form;
     case ExportForm::kUtf16Le:
     case ExportForm::kUtf16Be:
-      text = Utf8FromUtf16(bytes, form == ExportForm::kUtf16Be);
+      text =
+          DecodedBuffer([&](auto put) { DecodeUtf16(bytes, form == ExportForm::kUtf16Be, put); });
       break;
     case ExportForm::kIso2022Jp:
-      text = EucJpFromIso2022Jp(bytes);
+      text = DecodedBuffer([&](auto put) { DecodeIso2022Jp(bytes, put); });
       break;
   }
   document = TStringList();
-  document.SetText(text);
+  document.SetText(std::move(text));
   return form;
 }
 

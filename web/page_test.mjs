@@ -128,8 +128,8 @@ describe('errors in words', () => {
     { file: 'notes.htm', bytes: 'just some notes\r\n<html></html>\r\n', en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
     { file: 'empty.htm', bytes: '', en: /The file is empty/, ja: /ファイルが空です/ },
     { file: 'marker-on-line-1.htm', bytes: `\r\n${marker}<TITLE>x</TITLE>\r\n`, en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
-    // A NUL ends the text: the file holds no line.
-    { file: 'nul-first.htm', bytes: `\0${marker}`, en: /The file is empty/, ja: /ファイルが空です/ }
+    // NUL bytes and nothing else: read on past them, there is nothing of an export.
+    { file: 'nul-only.htm', bytes: '\0\0\0', en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ }
   ];
   // The terminal program refuses each of them too.
   for (const c of cases) {
