@@ -52,3 +52,15 @@ foreach(scenario
   set_tests_properties(windows_program.${scenario} PROPERTIES
     FIXTURES_REQUIRED wine_display TIMEOUT 180)
 endforeach()
+
+# A Windows of each language and code page, with a file whose name that code page cannot hold,
+# through the argument, the open dialog and the save dialog: the texts in the user's language.
+foreach(locale ja_JP.UTF-8 de_DE.UTF-8 zh_CN.UTF-8)
+  string(REGEX REPLACE "\\..*" "" language ${locale})
+  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box)
+    add_test(NAME windows_program.${language}.${scenario}
+             COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
+    set_tests_properties(windows_program.${language}.${scenario} PROPERTIES
+      FIXTURES_REQUIRED wine_display TIMEOUT 180 ENVIRONMENT SLIMMK_WINE_LOCALE=${locale})
+  endforeach()
+endforeach()
