@@ -1,12 +1,13 @@
 # What `cmake --install` puts in place and what `cpack` packs: on Linux the terminal program
 # with its manual page, message catalogs (cmake/Messages.cmake), bash completion, README and
-# licence, as a Debian package; on Windows Slimmk.exe with the README and the licence, as a zip.
+# licence, as a Debian package; on Windows Slimmk.exe with the README and the licence, as a zip
+# or a per-user installer (cmake/Win32Installer.cmake).
 include(GNUInstallDirs)
 
 if(WIN32)
   install(TARGETS slimmk RUNTIME DESTINATION . COMPONENT program)
   install(FILES README.md LICENSE DESTINATION . COMPONENT program)
-  set(CPACK_GENERATOR ZIP)
+  include(cmake/Win32Installer.cmake)
   set(CPACK_PACKAGE_FILE_NAME "Slimmk-${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}-windows-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()

@@ -7,6 +7,8 @@
 // Exit status 0 when the scenario went as expected; otherwise every failed check is printed.
 // With a screenshot folder, each dialog and box is saved as a .bmp when it appears.
 #include <windows.h>
+// The shortcut interfaces need windows.h before them.
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -479,8 +481,9 @@ void ExpectReducedPage(const std::string& path, bool new_window) {
 
 struct Setup {
   std::string exe;
-  std::string sample;  // an exported favorites file
-  std::string folder;  // a fresh folder whose name has a space
+  std::string sample;     // an exported favorites file
+  std::string folder;     // a fresh folder whose name has a space
+  bool exe_utf8 = false;  // the program's path is UTF-8, not in the ANSI code page
 };
 
 std::string Copy(const Setup& s, const std::string& name) {
@@ -902,13 +905,14 @@ void WriteWideFile(const std::wstring& path, const std::string& bytes) {
 
 // The Unicode program started with a Unicode command line.
 HANDLE StartWide(const Setup& s, const std::wstring& arguments, DWORD* pid) {
-  std::wstring command_line = L"\"" + Wide(s.exe) + L"\"" + arguments;
+  const std::wstring exe = Wide(s.exe, s.exe_utf8 ? CP_UTF8 : CP_ACP);
+  std::wstring command_line = L"\"" + exe + L"\"" + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   std::vector<wchar_t> buf(command_line.begin(), command_line.end());
   buf.push_back(L'\0');
-  if (!CreateProcessW(Wide(s.exe).c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  if (!CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       Wide(s.folder).c_str(), &startup, &info)) {
     Fail("cannot start " + s.exe);
     return nullptr;
@@ -924,6 +928,9 @@ class WideProgram {
  public:
   WideProgram(const Setup& s, const std::wstring& arguments)
       : process_(StartWide(s, arguments, &pid_)) {}
+  // A program the system started for the driver.
+  explicit WideProgram(HANDLE process)
+      : pid_(process ? GetProcessId(process) : 0), process_(process) {}
   ~WideProgram() {
     if (!process_) return;
     if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
@@ -1102,6 +1109,45 @@ void ForeignErrorBox(const Setup& s) {
   DeleteFileW(input.c_str());
 }
 
+// The installed Send To entry (given in place of the program) with a file, as Explorer starts
+// it when the user sends the file there: the shortcut's program, in the shortcut's folder, with
+// the file's path as its argument. The program converts that file.
+void SendTo(const Setup& s) {
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  WriteWideFile(input, ReadFile(s.sample));
+  std::wstring target(MAX_PATH, L'\0');
+  std::wstring folder(MAX_PATH, L'\0');
+  CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
+              SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+              SUCCEEDED(file->Load(Wide(s.exe).c_str(), STGM_READ)) &&
+              SUCCEEDED(link->GetPath(target.data(), MAX_PATH, nullptr, 0)) &&
+              SUCCEEDED(link->GetWorkingDirectory(folder.data(), MAX_PATH));
+  if (file) file->Release();
+  if (link) link->Release();
+  if (!read) {
+    Fail("cannot read the shortcut " + s.exe);
+    return;
+  }
+  target.resize(wcslen(target.c_str()));
+  folder.resize(wcslen(folder.c_str()));
+  Note("the shortcut starts " + Utf8(target) + " in " + Utf8(folder));
+  Setup shortcut = s;
+  shortcut.exe = Utf8(target);
+  shortcut.exe_utf8 = true;
+  WideProgram program(shortcut, L" \"" + input + L"\"");
+  const Language& language = UsersLanguage();
+  if (HWND q = program.WaitForDialog("new-window question", language.question)) {
+    ExpectWideEq(WideBoxText(q), language.new_window, "new-window question text");
+    Answer(q, IDNO);
+  }
+  if (HWND q = program.WaitForDialog("save question", language.question)) Answer(q, IDNO);
+  program.ExpectExit(0);
+}
+
 const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"started-maximized", &StartedMaximized},
     {"save-over-input", &SaveOverInput},
@@ -1117,6 +1163,7 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"foreign-argument", &ForeignArgument},
     {"foreign-open-dialog", &ForeignOpenDialog},
     {"foreign-error-box", &ForeignErrorBox},
+    {"send-to", &SendTo},
 };
 
 std::string MakeFolder() {
