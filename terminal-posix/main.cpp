@@ -38,6 +38,9 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
   form.FormCreate();
   form.ForceClassic = options.classic;
   form.PageTitle = title;
+  // A page of another layout than the classic one is titled in the language of the messages:
+  // the catalog's word, English where there is none.
+  form.TidyPageTitle = FromConsoleText(Tr(N_("Favorites")));
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));
