@@ -992,16 +992,19 @@ std::wstring WideBoxText(HWND box) {
 void AnswerQuestions(WideProgram& program, const Language& language, int new_window) {
   if (HWND q = program.WaitForDialog("new-window question", language.question)) {
     ExpectWideEq(WideBoxText(q), language.new_window, "new-window question text");
+    SaveScreenshot(q, "new-window-question");
     Answer(q, new_window);
   }
   if (HWND q = program.WaitForDialog("save question", language.question)) {
     ExpectWideEq(WideBoxText(q), language.save, "save question text");
+    SaveScreenshot(q, "save-question");
     Answer(q, IDYES);
   }
 }
 
 // The save dialog, checking that it proposes `proposed`, whole or by name in its folder.
-HWND WideSaveDialog(WideProgram& program, const Language& language, const std::wstring& proposed) {
+HWND WideSaveDialog(WideProgram& program, const Language& language, const std::wstring& proposed,
+                    const std::string& shot) {
   HWND dialog = program.WaitForDialog("save dialog", language.save_title);
   if (!dialog) return nullptr;
   HWND name = FileNameBox(dialog);
@@ -1014,6 +1017,7 @@ HWND WideSaveDialog(WideProgram& program, const Language& language, const std::w
   if (shown != proposed && shown != base) {
     Fail("proposed file name: got " + ShowWide(shown) + ", want " + ShowWide(proposed));
   }
+  SaveScreenshot(dialog, shot);
   return dialog;
 }
 
@@ -1037,11 +1041,12 @@ void ForeignArgument(const Setup& s) {
   WriteWideFile(input, ReadFile(s.sample));
   WideProgram program(s, L" \"" + input + L"\"");
   AnswerQuestions(program, language, IDYES);
-  if (HWND dialog = WideSaveDialog(program, language, input)) {
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog")) {
     Press(dialog, IDOK);
     if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
           return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
         })) {
+      SaveScreenshot(confirm, "overwrite-confirmation");
       Answer(confirm, IDYES);
     }
   }
@@ -1064,11 +1069,12 @@ void ForeignOpenDialog(const Setup& s) {
   const std::wstring output = Wide(s.folder) + L"\\\xD83D\xDCDA " + ForeignName();
   WideProgram program(s, L"");
   if (HWND dialog = program.WaitForDialog("open dialog", language.open_title)) {
+    SaveScreenshot(dialog, "open-dialog");
     TypeWideFileName(dialog, input);
     Answer(dialog, IDOK);
   }
   AnswerQuestions(program, language, IDNO);
-  if (HWND dialog = WideSaveDialog(program, language, input)) {
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog-new-name")) {
     TypeWideFileName(dialog, output);
     Answer(dialog, IDOK);
   }
@@ -1090,7 +1096,7 @@ void ForeignErrorBox(const Setup& s) {
   SetFileAttributesW(input.c_str(), FILE_ATTRIBUTE_READONLY);
   WideProgram program(s, L" \"" + input + L"\"");
   AnswerQuestions(program, language, IDYES);
-  if (HWND dialog = WideSaveDialog(program, language, input)) {
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog-read-only")) {
     Press(dialog, IDOK);
     if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
           return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
@@ -1101,6 +1107,7 @@ void ForeignErrorBox(const Setup& s) {
   if (HWND b = program.WaitForDialog("error box", L"Slimmark")) {
     ExpectWideEq(WideBoxText(b), language.create_head + input + language.create_tail,
                  "create error text");
+    SaveScreenshot(b, "error-box");
     Answer(b, IDOK);
   }
   program.ExpectExit(1);
