@@ -120,6 +120,21 @@ std::string FileBehindLinks(const std::string& path) {
   }
 }
 
+// Windows 10 (from 1607) takes long paths as they are when the user's setting allows them and
+// the program's manifest declares itself aware of them.
+bool SystemTakesLongPaths() {
+  using Query = BOOLEAN(WINAPI*)();
+  static const bool enabled = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    // Cast through a plain function pointer, as GetProcAddress gives one of another type.
+    auto query = ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+                             GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
+                       : nullptr;
+    return query != nullptr && query() != 0;
+  }();
+  return enabled;
+}
+
 // `path` (UTF-8) as the wide-character calls take it. A Windows that lets the program use long
 // paths (the manifest asks for it) takes them as they are; every other one only in the
 // long-path form ("\\?\C:\..." or "\\?\UNC\server\share\..."), which a long input and the
@@ -135,7 +150,7 @@ std::wstring SystemPath(const std::string& path) {
   const DWORD got = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
   if (got == 0 || got >= needed) return wide;
   full.resize(got);
-  if (full.size() < MAX_PATH) return full;
+  if (full.size() < MAX_PATH || SystemTakesLongPaths()) return full;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }

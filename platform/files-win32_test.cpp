@@ -70,6 +70,27 @@ TEST(FileServices, NamesInAnyScript) {
   EXPECT_THROW(ReadWholeFile(folder + "\\\xF0\x9F\x93\x9A-missing.htm"), EFOpenError);
 }
 
+// A path past 260 characters is found, saved and read, as the manifest declares the program
+// aware of long paths: where the system's setting does not allow them, in the long-path form.
+TEST(FileServices, PathsPastMaxPath) {
+  TempDir dir;
+  std::string folder = dir.path().string();
+  std::vector<std::wstring> made;
+  while (folder.size() < 300) {
+    folder += "\\" + std::string(60, 'd');
+    made.push_back(L"\\\\?\\" + WideFromUtf8(folder));
+    ASSERT_TRUE(CreateDirectoryW(made.back().c_str(), nullptr));
+  }
+  const std::string path = folder + "\\\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB.htm";
+  ASSERT_GT(WideFromUtf8(path).size(), static_cast<std::size_t>(MAX_PATH));
+  Save(path, "old");
+  EXPECT_TRUE(FirstMatchIsFile(path));
+  Save(path, "page");
+  EXPECT_EQ(ReadWholeFile(path), "page");
+  EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + WideFromUtf8(path)).c_str()));
+  for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
+}
+
 // The save dialog starts in the same folder for every path a code page could hold, now that the
 // path is UTF-8: Shift-JIS whose second bytes look like a backslash (ソ, 表) included.
 TEST(SaveDialogFolder, SameFolderAsFromTheCodePagesBytes) {
