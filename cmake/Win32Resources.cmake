@@ -13,16 +13,22 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Made when the build is configured, as the code includes the header; a change to the list or a
 # catalog configures the build again.
 set(SLIMMK_STRINGS_FILE ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/windows_strings.rc)
-set(slimmk_text_sources ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows_texts.def
-                        ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_string_tables.py
-                        ${CMAKE_CURRENT_SOURCE_DIR}/po/ja.po)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${slimmk_text_sources})
+# Every catalog in po/ gives a table, under the language make_string_tables.py names for it.
+file(GLOB slimmk_catalogs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/po/*.po)
+set(slimmk_catalog_arguments)
+foreach(catalog IN LISTS slimmk_catalogs)
+  get_filename_component(language ${catalog} NAME_WE)
+  list(APPEND slimmk_catalog_arguments ${language}=${catalog})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows_texts.def
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_string_tables.py ${slimmk_catalogs})
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated/resources)
 execute_process(
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_string_tables.py
           ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows_texts.def ${SLIMMK_STRINGS_FILE}
           ${CMAKE_CURRENT_BINARY_DIR}/generated/resources/windows_texts.h
-          ja=${CMAKE_CURRENT_SOURCE_DIR}/po/ja.po
+          ${slimmk_catalog_arguments}
   RESULT_VARIABLE slimmk_strings_result)
 if(NOT slimmk_strings_result EQUAL 0)
   message(FATAL_ERROR "The Windows program's string tables could not be made")

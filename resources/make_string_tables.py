@@ -9,9 +9,18 @@ text's number for the code. Line breaks become CR LF, as the system's boxes show
 import re
 import sys
 
-# The language of each catalog, as the resource compiler names it.
+# The language of each catalog, as the resource compiler names it. A catalog of another
+# language needs its line here.
 LANGUAGES = {
     "ja": "LANG_JAPANESE, SUBLANG_DEFAULT",
+    "de": "LANG_GERMAN, SUBLANG_GERMAN",
+    "fr": "LANG_FRENCH, SUBLANG_FRENCH",
+    "es": "LANG_SPANISH, SUBLANG_SPANISH_MODERN",
+    "it": "LANG_ITALIAN, SUBLANG_ITALIAN",
+    "ko": "LANG_KOREAN, SUBLANG_KOREAN",
+    "pt_BR": "LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN",
+    "zh_CN": "LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED",
+    "zh_TW": "LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL",
 }
 
 
