@@ -39,7 +39,9 @@ class Form1Window : public WindowBase {
     wc.lpszClassName = kFormClass;
     form_.FormCreate();
     // A page of another layout than the classic one is titled in the user's language.
-    form_.TidyPageTitle = Utf8FromWide(LoadText(TextId::kFavorites));
+    if (const std::wstring title = LoadText(TextId::kFavorites); !title.empty()) {
+      form_.TidyPageTitle = Utf8FromWide(title);
+    }
     const FormDescription& description = Form1Description();
     // No border and no title bar; owned by the application window, which has the task-bar
     // entry instead.
