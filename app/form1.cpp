@@ -105,7 +105,7 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
   if (classic) {
     RewriteEntryLines(document, open_in_new_window);
   } else {
-    RewriteAsTidyPage(document, open_in_new_window, PageTitle);
+    RewriteAsTidyPage(document, open_in_new_window, PageTitle ? PageTitle : TidyPageTitle);
   }
   AppendCreditFooter(document, timestamp_);
 

@@ -76,6 +76,10 @@ class TForm1 {
   // The page's title and heading in place of the fixed one, as UTF-8; written in the page's
   // encoding.
   std::optional<std::string> PageTitle;
+  // The title and heading of a page of another layout than the classic one when PageTitle is
+  // unset, as UTF-8: the front end's word for favorites in the user's language. Unset,
+  // "お気に入り".
+  std::optional<std::string> TidyPageTitle;
 
  private:
   UserInterface& ui_;

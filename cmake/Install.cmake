@@ -1,8 +1,9 @@
 # What `cmake --install` puts in place and what `cpack` packs: on Linux the terminal program
 # with its manual page, message catalogs (cmake/Messages.cmake), bash completion, README,
 # copyright and changelog, as a Debian package; on Windows Slimmk.exe with the README and the
-# licence, as a zip. Every folder is a GNUInstallDirs one, so -DCMAKE_INSTALL_BINDIR=... and the
-# others (and --prefix at install time) are honoured.
+# licence, as a zip or a per-user installer (cmake/Win32Installer.cmake). Every folder is a
+# GNUInstallDirs one, so -DCMAKE_INSTALL_BINDIR=... and the others (and --prefix at install
+# time) are honoured.
 include(GNUInstallDirs)
 
 # `cpack` packs what the build made: after the one-target build of the README it must not build
@@ -14,7 +15,7 @@ set(SLIMMK_MAINTAINER "the Slimmark developers <slimmark@example.org>")
 if(WIN32)
   install(TARGETS slimmk RUNTIME DESTINATION . COMPONENT program)
   install(FILES README.md LICENSE DESTINATION . COMPONENT program)
-  set(CPACK_GENERATOR ZIP)
+  include(cmake/Win32Installer.cmake)
   set(CPACK_PACKAGE_FILE_NAME "Slimmk-${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}-windows-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()

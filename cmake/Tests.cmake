@@ -37,10 +37,12 @@ if(WIN32)
   list(APPEND SLIMMK_TEST_SOURCES
     desktop-win32/application_test.cpp
     desktop-win32/input_path_test.cpp
+    desktop-win32/texts_test.cpp
     desktop-win32/windows_ui_test.cpp
     platform/files-win32_test.cpp
     platform/locale-win32_test.cpp
     platform/program_file-win32_test.cpp
+    platform/wide_text-win32_test.cpp
     testing/full_disk-win32.cpp
     testing/staging-win32.cpp
   )

@@ -14,7 +14,7 @@ target_compile_definitions(slimmk_tests PRIVATE
 # The real program, driven by a second program that plays the user.
 add_executable(slimmk_driver testing/slimmk_driver-win32.cpp)
 target_compile_definitions(slimmk_driver PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(slimmk_driver PRIVATE user32 gdi32)
+target_link_libraries(slimmk_driver PRIVATE user32 gdi32 ole32 uuid)
 add_dependencies(slimmk_driver slimmk)
 
 # The 32-bit build is only built: no emulator runs its tests.
@@ -52,3 +52,25 @@ foreach(scenario
   set_tests_properties(windows_program.${scenario} PROPERTIES
     FIXTURES_REQUIRED wine_display TIMEOUT 180)
 endforeach()
+
+# A Windows of each language and code page, with a file whose name that code page cannot hold,
+# through the argument, the open dialog and the save dialog: the texts in the user's language.
+foreach(locale ja_JP.UTF-8 de_DE.UTF-8 zh_CN.UTF-8)
+  string(REGEX REPLACE "\\..*" "" language ${locale})
+  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box)
+    add_test(NAME windows_program.${language}.${scenario}
+             COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
+    set_tests_properties(windows_program.${language}.${scenario} PROPERTIES
+      FIXTURES_REQUIRED wine_display TIMEOUT 180 ENVIRONMENT SLIMMK_WINE_LOCALE=${locale})
+  endforeach()
+endforeach()
+
+# The per-user installer, made and checked under Wine where makensis is found.
+find_program(SLIMMK_MAKENSIS makensis)
+if(SLIMMK_MAKENSIS)
+  add_test(NAME windows_installer
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-check-installer ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(windows_installer PROPERTIES FIXTURES_REQUIRED wine_display TIMEOUT 300)
+else()
+  message(STATUS "makensis not found (package nsis): the installer is not tested")
+endif()

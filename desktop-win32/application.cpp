@@ -1,19 +1,20 @@
 #include "desktop-win32/application.h"
 
+#include "platform/wide_text-win32.h"
 #include "stamps/timestamp.h"
 
 namespace slimmk {
 
 namespace {
 
-const char kApplicationClass[] = "TApplication";
+const wchar_t kApplicationClass[] = L"TApplication";
 
 }  // namespace
 
 Application::Application(HINSTANCE instance, TimestampSource& timestamp)
     : instance_(instance), timestamp_(timestamp) {
-  HICON icon = LoadIconA(instance, "MAINICON");
-  WNDCLASSA wc = {};
+  HICON icon = LoadIconW(instance, L"MAINICON");
+  WNDCLASSW wc = {};
   wc.hInstance = instance;
   wc.hIcon = icon;
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -21,17 +22,17 @@ Application::Application(HINSTANCE instance, TimestampSource& timestamp)
   // No size and in the middle of the screen: the window is never seen, only its task-bar entry.
   int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  Create(wc, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
+  Create(wc, L"", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0,
          nullptr);
   if (icon) {
-    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageA(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   }
 }
 
 void Application::SetTitle(const std::string& title) {
   title_ = title;
-  SetWindowTextA(Handle(), title_.c_str());
+  SetWindowTextW(Handle(), WideFromUtf8(title_).c_str());
 }
 
 void Application::ShowEntry() { ShowWindow(Handle(), SW_SHOWNOACTIVATE); }
@@ -41,16 +42,16 @@ void Application::Minimize(std::function<void()> on_restore) {
   ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
 }
 
-int Application::ShowMessageBox(const std::string& text, const char* caption, UINT flags) {
+int Application::ShowMessageBox(const std::wstring& text, const wchar_t* caption, UINT flags) {
   TaskWindowsDisabled others(Handle());
-  return ::MessageBoxA(Handle(), text.c_str(), caption, flags);
+  return ::MessageBoxW(Handle(), text.c_str(), caption, flags);
 }
 
 int Application::Run() {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
   }
   return static_cast<int>(msg.wParam);
 }

@@ -23,6 +23,7 @@ class Application : public WindowBase {
   Application(HINSTANCE instance, TimestampSource& timestamp);
 
   HINSTANCE Instance() const { return instance_; }
+  // The title as UTF-8.
   void SetTitle(const std::string& title);
   const std::string& Title() const { return title_; }
 
@@ -34,7 +35,7 @@ class Application : public WindowBase {
 
   // The application's message box: owned by the application window, every other window of the
   // program disabled meanwhile, the window active before activated again afterwards.
-  int ShowMessageBox(const std::string& text, const char* caption, UINT flags);
+  int ShowMessageBox(const std::wstring& text, const wchar_t* caption, UINT flags);
 
   // Runs messages until the quit request; its code is the exit status.
   int Run();

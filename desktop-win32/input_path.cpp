@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text-win32.h"
+
 namespace slimmk {
 
 namespace {
@@ -19,13 +21,14 @@ bool IsFullPath(const std::string& path) {
 
 std::string FullInputPath(const std::string& argument) {
   if (argument.empty() || IsFullPath(argument)) return argument;
-  const DWORD needed = GetFullPathNameA(argument.c_str(), 0, nullptr, nullptr);
+  const std::wstring wide = WideFromUtf8(argument);
+  const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return argument;
-  std::string full(needed, '\0');
-  const DWORD got = GetFullPathNameA(argument.c_str(), needed, full.data(), nullptr);
+  std::wstring full(needed, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
   if (got == 0 || got >= needed) return argument;
   full.resize(got);
-  return full;
+  return Utf8FromWide(full);
 }
 
 }  // namespace slimmk

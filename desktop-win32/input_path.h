@@ -10,7 +10,7 @@ namespace slimmk {
 // "sub\x.htm", "..\x.htm", "\x.htm", "C:x.htm"), as the open dialog gives its choice: the save
 // dialog takes its folder from it, and with none it would open in the folder it used last and
 // propose a new file there. A full path ("C:\...", "\\server\share\...") and the empty argument
-// stay exactly as given.
+// stay exactly as given. Paths are UTF-8.
 std::string FullInputPath(const std::string& argument);
 
 }  // namespace slimmk

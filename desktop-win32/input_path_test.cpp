@@ -37,8 +37,10 @@ TEST_F(FullInputPathTest, RelativePathsAreTakenInTheCurrentFolder) {
   // On the current folder's drive.
   EXPECT_EQ(FullInputPath("\\fav.htm"), sub_.substr(0, 2) + "\\fav.htm");
   EXPECT_EQ(FullInputPath(sub_.substr(0, 2) + "fav.htm"), sub_ + "\\fav.htm");
-  // ソ (0x83 0x5C) ends in a backslash byte and stays one character.
-  EXPECT_EQ(FullInputPath("\x83\x5C.htm"), sub_ + "\\\x83\x5C.htm");
+  // Names in any script, as UTF-8: ソ (whose Shift-JIS form ends in a backslash byte), and a
+  // character outside the Basic Multilingual Plane.
+  EXPECT_EQ(FullInputPath("\xE3\x82\xBD.htm"), sub_ + "\\\xE3\x82\xBD.htm");
+  EXPECT_EQ(FullInputPath("\xF0\x9F\x93\x9A\\..\\x.htm"), sub_ + "\\x.htm");
 }
 
 TEST_F(FullInputPathTest, FullPathsAndTheEmptyArgumentStayAsGiven) {

@@ -10,15 +10,17 @@
 #include "app/form1.h"
 #include "desktop-win32/application.h"
 #include "desktop-win32/input_path.h"
+#include "desktop-win32/texts.h"
 #include "desktop-win32/window_base.h"
 #include "desktop-win32/windows_ui.h"
+#include "platform/wide_text-win32.h"
 #include "resources/form1_settings.h"
 #include "stamps/timestamp.h"
 
 namespace slimmk {
 namespace {
 
-const char kFormClass[] = "TForm1";
+const wchar_t kFormClass[] = L"TForm1";
 constexpr UINT kFirstShow = WM_APP + 1;
 
 // The main window's system side: the form's settings that show on the screen, and the first
@@ -30,17 +32,21 @@ class Form1Window : public WindowBase {
         show_command_(show_command),
         ui_(application),
         form_(ui_, timestamp) {
-    WNDCLASSA wc = {};
+    WNDCLASSW wc = {};
     wc.hInstance = application.Instance();
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = kFormClass;
     form_.FormCreate();
+    // A page of another layout than the classic one is titled in the user's language.
+    if (const std::wstring title = LoadText(TextId::kFavorites); !title.empty()) {
+      form_.TidyPageTitle = Utf8FromWide(title);
+    }
     const FormDescription& description = Form1Description();
     // No border and no title bar; owned by the application window, which has the task-bar
     // entry instead.
-    Create(wc, description.caption, WS_POPUP | WS_CLIPSIBLINGS, description.left, description.top,
-           form_.Width, form_.Height, application.Handle());
+    Create(wc, WideFromUtf8(description.caption).c_str(), WS_POPUP | WS_CLIPSIBLINGS,
+           description.left, description.top, form_.Width, form_.Height, application.Handle());
     ui_.SetMainWindow(Handle());
     form_.OnClose = [this] {
       closed_ = true;
@@ -56,12 +62,12 @@ class Form1Window : public WindowBase {
     if (show_command_ == SW_SHOWMINNOACTIVE) {
       application_.Minimize([this] {
         show_command_ = SW_SHOWNORMAL;
-        PostMessageA(Handle(), kFirstShow, 0, 0);
+        PostMessageW(Handle(), kFirstShow, 0, 0);
       });
       return;
     }
     application_.ShowEntry();
-    PostMessageA(Handle(), kFirstShow, 0, 0);
+    PostMessageW(Handle(), kFirstShow, 0, 0);
   }
 
   void SetArgument(std::string argument) { argument_ = std::move(argument); }
@@ -100,9 +106,9 @@ class Form1Window : public WindowBase {
 
 // The show request the program was started with.
 int StartupShowCommand() {
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  GetStartupInfoA(&startup);
+  GetStartupInfoW(&startup);
   if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return SW_SHOWNORMAL;
   switch (startup.wShowWindow) {
     case SW_SHOWMAXIMIZED:
@@ -119,7 +125,9 @@ int RunWindowsProgram(HINSTANCE instance) {
   Application application(instance, timestamp);
   application.SetTitle(kApplicationTitle);
   Form1Window form1(application, timestamp, StartupShowCommand());
-  form1.SetArgument(FullInputPath(FirstArgument(GetCommandLineA())));
+  // The command line as UTF-8, split by the same rules: every byte of a character beyond ASCII
+  // is above 32 and no double quote, as every such character of the ANSI code page was.
+  form1.SetArgument(FullInputPath(FirstArgument(Utf8FromWide(GetCommandLineW()))));
   form1.Show();
   return application.Run();
 }

@@ -19,10 +19,10 @@ class WindowBase {
  protected:
   // Registers `window_class` (its procedure is set here) and creates a window of it that sends
   // its messages to this object, from its very first one on.
-  void Create(WNDCLASSA window_class, const char* title, DWORD style, int x, int y, int width,
+  void Create(WNDCLASSW window_class, const wchar_t* title, DWORD style, int x, int y, int width,
               int height, HWND owner);
 
-  // A message for this window; what it does not handle goes to DefWindowProcA.
+  // A message for this window; what it does not handle goes to DefWindowProcW.
   virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
 
  private:

@@ -1,14 +1,17 @@
 #include "desktop-win32/windows_ui.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "app/error_box.h"
-#include "classlib/exceptions.h"
-#include "platform/locale.h"
+#include "desktop-win32/texts.h"
+#include "platform/wide_text-win32.h"
 
 namespace slimmk {
 
 namespace {
+
+// The program's own texts in the core are Shift-JIS.
+constexpr unsigned kProgramCodePage = 932;
 
 // ファイル ダイアログを表示できません (%d)
 const char kDialogFailurePattern[] =
@@ -31,8 +34,8 @@ DWORD DialogFlags(unsigned options) {
 }
 
 template <typename Show>
-bool RunFileDialog(TFileDialog& dialog, HWND owner, Show show) {
-  FileDialogCall call(dialog, owner);
+bool RunFileDialog(TFileDialog& dialog, HWND owner, TextId title, Show show) {
+  FileDialogCall call(dialog, owner, LoadText(title), LoadText(TextId::kFileFilter));
   BOOL chosen;
   {
     TaskWindowsDisabled others(owner);
@@ -44,56 +47,117 @@ bool RunFileDialog(TFileDialog& dialog, HWND owner, Show show) {
   }
   DWORD failure = CommDlgExtendedError();
   if (failure == 0) return false;  // cancelled
-  throw Exception(kDialogFailurePattern, std::to_string(failure));
+  throw EFileDialogError(failure);
+}
+
+// The pattern of each error the conversion can end with; none for one the tables lack.
+std::optional<TextId> ErrorPattern(const Exception& error) {
+  if (dynamic_cast<const EFOpenError*>(&error)) return TextId::kOpenError;
+  if (dynamic_cast<const EFCreateError*>(&error)) return TextId::kCreateError;
+  if (dynamic_cast<const EWriteError*>(&error)) return TextId::kWriteError;
+  if (dynamic_cast<const EReadError*>(&error)) return TextId::kReadError;
+  if (dynamic_cast<const EOutOfMemory*>(&error)) return TextId::kOutOfMemory;
+  if (dynamic_cast<const EStringListError*>(&error)) return TextId::kListIndexError;
+  if (dynamic_cast<const EFileDialogError*>(&error)) return TextId::kFileDialogError;
+  return std::nullopt;
+}
+
+// The first "%s" or "%d" replaced by `argument`, as the core fills its messages.
+std::wstring Fill(const std::wstring& pattern, const std::wstring& argument) {
+  for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
+    if (pattern[i] == L'%' && (pattern[i + 1] == L's' || pattern[i + 1] == L'd')) {
+      return pattern.substr(0, i) + argument + pattern.substr(i + 2);
+    }
+  }
+  return pattern;
+}
+
+std::optional<TextId> BoxText(BoxQuestion question) {
+  switch (question) {
+    case BoxQuestion::kNewWindow:
+      return TextId::kNewWindowQuestion;
+    case BoxQuestion::kSave:
+      return TextId::kSaveQuestion;
+    case BoxQuestion::kNotExported:
+      return TextId::kNotExported;
+    case BoxQuestion::kNone:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string FileDialogFilter(const std::string& filter) {
-  std::string out = filter;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (IsAnsiLeadByte(static_cast<unsigned char>(out[i])) && i + 1 < out.size()) {
-      ++i;
-    } else if (out[i] == '|') {
-      out[i] = '\0';
-    }
-  }
-  out.append(2, '\0');
+EFileDialogError::EFileDialogError(unsigned long failure)
+    : Exception(kDialogFailurePattern, std::to_string(failure)) {}
+
+std::wstring FileDialogFilter(const std::wstring& filter) {
+  std::wstring out = filter;
+  std::replace(out.begin(), out.end(), L'|', L'\0');
+  out.append(2, L'\0');
   return out;
 }
 
-FileDialogCall::FileDialogCall(const TFileDialog& dialog, HWND owner)
-    : filter_(FileDialogFilter(dialog.Filter)),
-      file_(std::max(kFileBufferSize, dialog.FileName.size() + 1), '\0'),
+std::wstring ErrorBoxWideText(const Exception& error) {
+  const std::optional<TextId> pattern = ErrorPattern(error);
+  std::wstring text = pattern ? Fill(LoadText(*pattern), WideFromUtf8(error.Argument()))
+                              : WideFromCodePage(error.Message(), kProgramCodePage);
+  // The full stop goes after a last character above "."; every character beyond ASCII is, as
+  // every Shift-JIS character's first byte is.
+  if (!text.empty() && text.back() > L'.') text += L'.';
+  return text;
+}
+
+FileDialogCall::FileDialogCall(const TFileDialog& dialog, HWND owner, const std::wstring& title,
+                               const std::wstring& filter)
+    : title_(title),
+      filter_(FileDialogFilter(filter)),
+      initial_dir_(WideFromUtf8(dialog.InitialDir)),
+      default_ext_(WideFromUtf8(dialog.DefaultExt)),
       ofn_{} {
-  std::copy(dialog.FileName.begin(), dialog.FileName.end(), file_.begin());
+  const std::wstring file_name = WideFromUtf8(dialog.FileName);
+  file_.assign(std::max(kFileBufferSize, file_name.size() + 1), L'\0');
+  std::copy(file_name.begin(), file_name.end(), file_.begin());
   ofn_.lStructSize = sizeof ofn_;
   ofn_.hwndOwner = owner;
   ofn_.lpstrFilter = filter_.c_str();
   ofn_.nFilterIndex = static_cast<DWORD>(dialog.FilterIndex);
   ofn_.lpstrFile = file_.data();
   ofn_.nMaxFile = static_cast<DWORD>(file_.size());
-  ofn_.lpstrInitialDir = dialog.InitialDir.empty() ? nullptr : dialog.InitialDir.c_str();
-  ofn_.lpstrTitle = dialog.Title.empty() ? nullptr : dialog.Title.c_str();
+  ofn_.lpstrInitialDir = initial_dir_.empty() ? nullptr : initial_dir_.c_str();
+  ofn_.lpstrTitle = title_.empty() ? nullptr : title_.c_str();
   ofn_.Flags = DialogFlags(dialog.Options);
-  ofn_.lpstrDefExt = dialog.DefaultExt.empty() ? nullptr : dialog.DefaultExt.c_str();
+  ofn_.lpstrDefExt = default_ext_.empty() ? nullptr : default_ext_.c_str();
 }
 
+std::string FileDialogCall::FileName() const { return Utf8FromWide(file_.data()); }
+
 bool WindowsUi::Execute(TOpenDialog& dialog) {
-  return RunFileDialog(dialog, application_.Handle(), &GetOpenFileNameA);
+  return RunFileDialog(dialog, application_.Handle(), TextId::kOpenTitle, &GetOpenFileNameW);
 }
 
 bool WindowsUi::Execute(TSaveDialog& dialog) {
-  return RunFileDialog(dialog, application_.Handle(), &GetSaveFileNameA);
+  return RunFileDialog(dialog, application_.Handle(), TextId::kSaveTitle, &GetSaveFileNameW);
 }
 
 BoxResult WindowsUi::ShowMessageBox(const MessageBoxRequest& request) {
   UINT flags = (request.icon == BoxIcon::kError ? MB_ICONERROR : MB_ICONQUESTION) |
                (request.buttons == BoxButtons::kOk ? MB_OK : MB_YESNO);
-  const char* caption = request.caption ? request.caption->c_str() : nullptr;
+  // The conversion's own boxes speak the user's language; the caption of a question is the
+  // word for one.
+  const std::optional<TextId> known = BoxText(request.question);
+  const std::wstring text =
+      known ? LoadText(*known) : WideFromCodePage(request.text, kProgramCodePage);
+  std::optional<std::wstring> caption;
+  if (request.caption) {
+    caption = known && request.icon == BoxIcon::kQuestion
+                  ? LoadText(TextId::kQuestion)
+                  : WideFromCodePage(*request.caption, kProgramCodePage);
+  }
+  const wchar_t* caption_text = caption ? caption->c_str() : nullptr;
   int pressed = request.owner == BoxOwner::kMainWindow
-                    ? ::MessageBoxA(main_window_, request.text.c_str(), caption, flags)
-                    : application_.ShowMessageBox(request.text, caption, flags);
+                    ? ::MessageBoxW(main_window_, text.c_str(), caption_text, flags)
+                    : application_.ShowMessageBox(text, caption_text, flags);
   switch (pressed) {
     case IDOK:
       return BoxResult::kOk;
@@ -107,7 +171,7 @@ BoxResult WindowsUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 void WindowsUi::ShowErrorBox(const Exception& error) {
-  application_.ShowMessageBox(ErrorBoxText(error.Message()), application_.Title().c_str(),
+  application_.ShowMessageBox(ErrorBoxWideText(error), WideFromUtf8(application_.Title()).c_str(),
                               MB_ICONERROR | MB_OK);
 }
 

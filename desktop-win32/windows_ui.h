@@ -1,5 +1,5 @@
 // The conversion's dialogs and message boxes as the system's own: the common file dialogs and
-// MessageBoxA.
+// MessageBoxW, with the texts in the user's language from the program's string tables.
 #ifndef SLIMMK_DESKTOP_WIN32_WINDOWS_UI_H_
 #define SLIMMK_DESKTOP_WIN32_WINDOWS_UI_H_
 
@@ -11,37 +11,53 @@
 #include <vector>
 
 #include "app/user_interface.h"
+#include "classlib/exceptions.h"
 #include "desktop-win32/application.h"
 
 namespace slimmk {
 
-class Exception;
+// A file dialog that the system could not show; `failure` is CommDlgExtendedError's code.
+class EFileDialogError : public Exception {
+ public:
+  explicit EFileDialogError(unsigned long failure);
+};
 
 // The filter "description|patterns|..." in the form the file dialogs take: each "|" a NUL,
-// ending in two NULs. A "|" byte that is the second byte of a double-byte character stays.
-std::string FileDialogFilter(const std::string& filter);
+// ending in two NULs.
+std::wstring FileDialogFilter(const std::wstring& filter);
 
-// One call of a file dialog: the OPENFILENAMEA structure filled from the dialog's settings,
-// with the buffers it points into.
+// The text the error box shows for `error`, in the user's language: its pattern from the string
+// tables with the argument (a path as UTF-8, or a number) in place, a full stop added as
+// ErrorBoxText adds it.
+std::wstring ErrorBoxWideText(const Exception& error);
+
+// One call of a file dialog: the OPENFILENAMEW structure filled from the dialog's settings
+// (paths as UTF-8) and the title and filter in the user's language, with the buffers it points
+// into.
 class FileDialogCall {
  public:
-  FileDialogCall(const TFileDialog& dialog, HWND owner);
+  FileDialogCall(const TFileDialog& dialog, HWND owner, const std::wstring& title,
+                 const std::wstring& filter);
   FileDialogCall(const FileDialogCall&) = delete;
   FileDialogCall& operator=(const FileDialogCall&) = delete;
 
-  OPENFILENAMEA* get() { return &ofn_; }
-  // The full path the user chose.
-  std::string FileName() const { return std::string(file_.data()); }
+  OPENFILENAMEW* get() { return &ofn_; }
+  // The full path the user chose, as UTF-8.
+  std::string FileName() const;
 
  private:
-  std::string filter_;
-  std::vector<char> file_;
-  OPENFILENAMEA ofn_;
+  std::wstring title_;
+  std::wstring filter_;
+  std::wstring initial_dir_;
+  std::wstring default_ext_;
+  std::vector<wchar_t> file_;
+  OPENFILENAMEW ofn_;
 };
 
 class WindowsUi : public UserInterface {
  public:
   explicit WindowsUi(Application& application) : application_(application) {}
+
   // The owner of the boxes that belong to the main window.
   void SetMainWindow(HWND main_window) { main_window_ = main_window; }
 
@@ -50,9 +66,8 @@ class WindowsUi : public UserInterface {
   bool Execute(TOpenDialog& dialog) override;
   bool Execute(TSaveDialog& dialog) override;
   BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
-
-  // The application's error box: the error's message as ErrorBoxText has it, the application
-  // title as caption, error icon and OK.
+  // The application's error box: ErrorBoxWideText, the application title as caption, error
+  // icon and OK.
   void ShowErrorBox(const Exception& error) override;
 
  private:

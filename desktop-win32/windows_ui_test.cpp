@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "desktop-win32/texts.h"
 #include "resources/form1_settings.h"
 #include "stamps/timestamp.h"
 
@@ -14,40 +16,69 @@ namespace slimmk {
 namespace {
 
 TEST(FileDialogFilter, PairsBecomeNulSeparatedList) {
-  EXPECT_EQ(FileDialogFilter("A (*.a)|*.a|All|*.*"), std::string("A (*.a)\0*.a\0All\0*.*\0\0", 21));
-  EXPECT_EQ(FileDialogFilter(""), std::string("\0\0", 2));
-}
-
-TEST(FileDialogFilter, BarAsSecondByteOfCharacterStays) {
-  // ポ is 0x83 0x7C: its second byte is "|".
-  EXPECT_EQ(FileDialogFilter("\x83\x7C|*.a"), std::string("\x83\x7C\0*.a\0\0", 8));
+  EXPECT_EQ(FileDialogFilter(L"A (*.a)|*.a|All|*.*"),
+            std::wstring(L"A (*.a)\0*.a\0All\0*.*\0\0", 21));
+  EXPECT_EQ(FileDialogFilter(L""), std::wstring(L"\0\0", 2));
+  // ポ keeps its place: the filter is no longer bytes whose second one could be "|".
+  EXPECT_EQ(FileDialogFilter(L"\u30DD|*.a"), std::wstring(L"\u30DD\0*.a\0\0", 7));
 }
 
 TEST(FileDialogCall, OpenDialogSettings) {
   TOpenDialog dialog = MakeOpenDialog1();
-  FileDialogCall call(dialog, nullptr);
-  const OPENFILENAMEA& ofn = *call.get();
+  FileDialogCall call(dialog, nullptr, L"title", L"A|*.a");
+  const OPENFILENAMEW& ofn = *call.get();
   EXPECT_EQ(ofn.Flags, static_cast<DWORD>(OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING));
   EXPECT_EQ(ofn.nFilterIndex, 1u);
-  EXPECT_STREQ(ofn.lpstrDefExt, "htm");
-  EXPECT_STREQ(ofn.lpstrTitle, dialog.Title.c_str());
-  EXPECT_EQ(std::string(ofn.lpstrFilter, FileDialogFilter(dialog.Filter).size()),
-            FileDialogFilter(dialog.Filter));
+  EXPECT_STREQ(ofn.lpstrDefExt, L"htm");
+  EXPECT_STREQ(ofn.lpstrTitle, L"title");
+  EXPECT_EQ(std::wstring(ofn.lpstrFilter, 8), std::wstring(L"A\0*.a\0\0", 8));
   EXPECT_EQ(ofn.lpstrInitialDir, nullptr);
-  EXPECT_STREQ(ofn.lpstrFile, "");
+  EXPECT_STREQ(ofn.lpstrFile, L"");
 }
 
-TEST(FileDialogCall, SaveDialogProposesInputFile) {
+TEST(FileDialogCall, SaveDialogProposesInputFileInAnyScript) {
   TSaveDialog dialog = MakeSaveDialog1();
-  dialog.InitialDir = "C:\\favs";
-  dialog.FileName = "C:\\favs\\fav.htm";
-  FileDialogCall call(dialog, nullptr);
-  const OPENFILENAMEA& ofn = *call.get();
+  // お気に入り, and a character outside the Basic Multilingual Plane.
+  dialog.InitialDir = "C:\\\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";
+  dialog.FileName = dialog.InitialDir + "\\\xF0\x9F\x93\x9A.htm";
+  FileDialogCall call(dialog, nullptr, L"", L"");
+  const OPENFILENAMEW& ofn = *call.get();
   EXPECT_EQ(ofn.Flags, static_cast<DWORD>(OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY));
-  EXPECT_STREQ(ofn.lpstrInitialDir, "C:\\favs");
-  EXPECT_STREQ(ofn.lpstrFile, "C:\\favs\\fav.htm");
+  EXPECT_STREQ(ofn.lpstrInitialDir, L"C:\\\u304A\u6C17\u306B\u5165\u308A");
+  EXPECT_STREQ(ofn.lpstrFile, L"C:\\\u304A\u6C17\u306B\u5165\u308A\\\xD83D\xDCDA.htm");
+  EXPECT_EQ(ofn.lpstrTitle, nullptr);
   EXPECT_GT(ofn.nMaxFile, dialog.FileName.size());
   EXPECT_EQ(call.FileName(), dialog.FileName);
+}
+
+// The error box's text: the pattern of the user's language (Japanese in the tests' Wine), the
+// path as the user named it, the full stop where the core's rule puts it.
+TEST(ErrorBoxWideText, FillsThePatternOfTheUsersLanguage) {
+  const std::wstring zoe = L"C:\\\u6536\u85CF\u5939 \u2013 Zo\u00EB.htm";
+  const std::string zoe_utf8 =
+      "C:\\\xE6\x94\xB6\xE8\x97\x8F\xE5\xA4\xB9 \xE2\x80\x93 Zo\xC3\xAB.htm";
+  const struct {
+    std::shared_ptr<const Exception> error;
+    TextId pattern;
+    std::wstring argument;
+    std::wstring end;
+  } cases[] = {
+      {std::make_shared<EFOpenError>(zoe_utf8), TextId::kOpenError, zoe, L"."},
+      {std::make_shared<EFCreateError>(zoe_utf8), TextId::kCreateError, zoe, L"."},
+      {std::make_shared<EWriteError>(), TextId::kWriteError, L"", L"."},
+      {std::make_shared<EStringListError>(1), TextId::kListIndexError, L"1", L""},
+      {std::make_shared<EFileDialogError>(12), TextId::kFileDialogError, L"12", L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<unsigned>(c.pattern));
+    std::wstring pattern = LoadText(c.pattern);
+    const std::size_t hole = pattern.find(L'%');
+    if (hole != std::wstring::npos) pattern.replace(hole, 2, c.argument);
+    EXPECT_EQ(ErrorBoxWideText(*c.error), pattern + c.end);
+  }
+  // An error the tables lack shows its own text.
+  EXPECT_EQ(ErrorBoxWideText(Exception("message")), L"message.");
+  EXPECT_EQ(ErrorBoxWideText(Exception("")), L"");
 }
 
 // What a message box showed while it was open.

@@ -13,16 +13,30 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/unique_handle-win32.h"
+#include "platform/wide_text-win32.h"
 
 // The file services on Windows: the existence check, whole-file reading, and the save.
 namespace slimmk {
 
-const PathSyntax& NativePathSyntax() { return kWindowsPaths; }
+namespace {
+
+bool NoLeadBytes(unsigned char) { return false; }
+
+// Paths are UTF-8 inside the program and reach the system only through its wide calls. A
+// character of more than one byte holds no byte below 0x80 in UTF-8, so no separator can
+// stand inside one, whatever the code page.
+const PathSyntax kWindowsUtf8Paths{'\\', '/', ':', &NoLeadBytes};
+
+std::wstring SystemPath(const std::string& path);
+
+}  // namespace
+
+const PathSyntax& NativePathSyntax() { return kWindowsUtf8Paths; }
 
 bool FirstMatchIsFile(const std::string& pattern) {
   if (pattern.empty()) return false;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(SystemPath(pattern).c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -33,8 +47,8 @@ namespace {
 // Opens the file for one whole read and gives its size. Others may go on reading the file, but
 // nobody may write it while it is read.
 UniqueHandle OpenForWholeRead(const std::string& path, std::size_t* size) {
-  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle file(CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) throw EFOpenError(path);
   LARGE_INTEGER bytes;
   if (!GetFileSizeEx(file.get(), &bytes)) throw EFOpenError(path);
@@ -86,19 +100,19 @@ namespace {
 // A symbolic link named as the target stays a link: the page replaces the file it leads to. What
 // cannot be opened (a new file, a link that leads nowhere) is taken as named.
 std::string FileBehindLinks(const std::string& path) {
-  UniqueHandle file(CreateFileA(path.c_str(), 0,
+  UniqueHandle file(CreateFileW(SystemPath(path).c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return path;
-  std::string final_path(MAX_PATH, '\0');
+  std::wstring final_path(MAX_PATH, L'\0');
   for (;;) {
-    DWORD n = GetFinalPathNameByHandleA(file.get(), final_path.data(),
+    DWORD n = GetFinalPathNameByHandleW(file.get(), final_path.data(),
                                         static_cast<DWORD>(final_path.size()),
                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return path;
     if (n < final_path.size()) {
       final_path.resize(n);
-      return final_path;
+      return Utf8FromWide(final_path);
     }
     // Too small a buffer gives the size needed: terminator included on Windows, not under Wine
     // (where a resize to exactly that size would ask again for ever).
@@ -106,15 +120,28 @@ std::string FileBehindLinks(const std::string& path) {
   }
 }
 
-// `path` as the wide-character calls take it. Those accept paths past MAX_PATH in the long-path
-// form ("\\?\C:\..." or "\\?\UNC\server\share\..."), which the temporary file beside a
-// target near that limit needs; the form is used only then, made from the full path, since it
-// switches off the system's own tidying of "/", "." and "..".
+// Windows 10 (from 1607) takes long paths as they are when the user's setting allows them and
+// the program's manifest declares itself aware of them.
+bool SystemTakesLongPaths() {
+  using Query = BOOLEAN(WINAPI*)();
+  static const bool enabled = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    // Cast through a plain function pointer, as GetProcAddress gives one of another type.
+    auto query = ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(
+                             GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
+                       : nullptr;
+    return query != nullptr && query() != 0;
+  }();
+  return enabled;
+}
+
+// `path` (UTF-8) as the wide-character calls take it. A Windows that lets the program use long
+// paths (the manifest asks for it) takes them as they are; every other one only in the
+// long-path form ("\\?\C:\..." or "\\?\UNC\server\share\..."), which a long input and the
+// temporary file beside a target near that limit need. The form is used only then, made from
+// the full path, since it switches off the system's own tidying of "/", "." and "..".
 std::wstring SystemPath(const std::string& path) {
-  const int n =
-      MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(), n);
+  const std::wstring wide = WideFromUtf8(path);
   // Already in the long-path form (as a link's end comes back), or a device.
   if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
   const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -123,7 +150,7 @@ std::wstring SystemPath(const std::string& path) {
   const DWORD got = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
   if (got == 0 || got >= needed) return wide;
   full.resize(got);
-  if (full.size() < MAX_PATH) return full;
+  if (full.size() < MAX_PATH || SystemTakesLongPaths()) return full;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
@@ -155,7 +182,8 @@ class TempFile {
   explicit TempFile(const std::string& target) {
     char pid[16];
     std::snprintf(pid, sizeof pid, "%lx", static_cast<unsigned long>(GetCurrentProcessId()));
-    const std::string base = std::string(FolderPart(target, kWindowsPaths)) + "~sm" + pid + "-";
+    const std::string base =
+        std::string(FolderPart(target, NativePathSyntax())) + "~sm" + pid + "-";
     for (int n = 0; n < 1000; ++n) {
       std::wstring candidate = SystemPath(base + std::to_string(n) + ".tmp");
       // Created exclusively and shared with nobody until it is complete.
@@ -229,8 +257,9 @@ void WriteWholeFile(const std::string& path, PageSource& page) {
   {
     // A device (NUL, CON, a port) or a pipe named as the target is written as it is: it has no
     // folder to hold a temporary file, and replacing it is never what the user meant.
-    UniqueHandle device(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    UniqueHandle device(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
     if (device.valid() && GetFileType(device.get()) != FILE_TYPE_DISK) {
       while (page.NextBatch(pieces)) {
         if (!WriteAllTo(device.get(), pieces)) throw EWriteError();

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "platform/path.h"
 #include "platform/unique_handle-win32.h"
+#include "platform/wide_text-win32.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -41,6 +43,65 @@ std::vector<std::string> Names(const TempDir& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Paths are UTF-8: a name in any script, also with a character outside the Basic Multilingual
+// Plane, is found, read, and saved over in one step.
+TEST(FileServices, NamesInAnyScript) {
+  TempDir dir;
+  const std::string folder = dir.path().string();
+  for (const std::string name :
+       {"\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A.htm",
+        "\xE6\x94\xB6\xE8\x97\x8F\xE5\xA4\xB9 \xE2\x80\x93 Zo\xC3\xAB.htm",
+        "Lesezeichen f\xC3\xBCr J\xC3\xBCrgen.htm", "\xF0\x9F\x93\x9A.htm"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder + "\\" + name;
+    EXPECT_FALSE(FirstMatchIsFile(path));
+    Save(path, "old");
+    EXPECT_TRUE(FirstMatchIsFile(path));
+    EXPECT_TRUE(FirstMatchIsFile(folder + "\\*.htm"));
+    Save(path, "page");
+    EXPECT_EQ(ReadWholeFile(path), "page");
+    // The name on the disk is the one given, character for character.
+    EXPECT_NE(GetFileAttributesW(WideFromUtf8(path).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(DeleteFileW(WideFromUtf8(path).c_str()));
+  }
+  EXPECT_TRUE(Names(dir).empty());
+  EXPECT_THROW(ReadWholeFile(folder + "\\\xF0\x9F\x93\x9A-missing.htm"), EFOpenError);
+}
+
+// A path past 260 characters is found, saved and read, as the manifest declares the program
+// aware of long paths: where the system's setting does not allow them, in the long-path form.
+TEST(FileServices, PathsPastMaxPath) {
+  TempDir dir;
+  std::string folder = dir.path().string();
+  std::vector<std::wstring> made;
+  while (folder.size() < 300) {
+    folder += "\\" + std::string(60, 'd');
+    made.push_back(L"\\\\?\\" + WideFromUtf8(folder));
+    ASSERT_TRUE(CreateDirectoryW(made.back().c_str(), nullptr));
+  }
+  const std::string path = folder + "\\\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB.htm";
+  ASSERT_GT(WideFromUtf8(path).size(), static_cast<std::size_t>(MAX_PATH));
+  Save(path, "old");
+  EXPECT_TRUE(FirstMatchIsFile(path));
+  Save(path, "page");
+  EXPECT_EQ(ReadWholeFile(path), "page");
+  EXPECT_TRUE(DeleteFileW((L"\\\\?\\" + WideFromUtf8(path)).c_str()));
+  for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveDirectoryW(it->c_str());
+}
+
+// The save dialog starts in the same folder for every path a code page could hold, now that the
+// path is UTF-8: Shift-JIS whose second bytes look like a backslash (ソ, 表) included.
+TEST(SaveDialogFolder, SameFolderAsFromTheCodePagesBytes) {
+  for (const std::string sjis : {"C:\\\x83\x5C\\a.htm", "C:\\\x95\x5C\\", "C:\\a\x83\x5C",
+                                 "\x83\x5C\\x.htm", "\\\\server\\\x95\x5C\\\x83\x5C.htm",
+                                 "C:\\a.htm", "C:a.htm", "a.htm", "\x83\x5C:x", "\\a.htm", ""}) {
+    SCOPED_TRACE(sjis);
+    const std::string utf8 = Utf8FromWide(WideFromCodePage(sjis, 932));
+    EXPECT_EQ(SaveDialogFolder(utf8, NativePathSyntax()),
+              Utf8FromWide(WideFromCodePage(SaveDialogFolder(sjis, kWindowsPaths), 932)));
+  }
 }
 
 TEST(ReadWholeFile, OtherReadersAreWelcome) {

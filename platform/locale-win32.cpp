@@ -7,16 +7,21 @@ namespace slimmk {
 
 namespace {
 
-// A 2-byte buffer holds a one-byte value and its terminating zero; a longer value (also one
-// double-byte character) does not fit and the default stays. An empty value has no byte to
-// write, so it keeps the default too, and so does a control byte.
+// The page is written in the code page's bytes, so a separator is taken only where it is one
+// byte there: a one-character value that the code page holds as one byte. A longer value (also
+// one double-byte character) and an empty one keep the default, and so does a control byte.
 char ReadSeparator(LCTYPE type, char fallback) {
-  char buf[2] = {0, 0};
-  if (GetLocaleInfoA(GetThreadLocale(), type, buf, sizeof buf) > 0 &&
-      IsPrintableSeparator(buf[0])) {
-    return buf[0];
+  wchar_t wide[3] = {0, 0, 0};
+  const int n = GetLocaleInfoW(GetThreadLocale(), type, wide, 3);
+  if (n != 2) return fallback;
+  char bytes[4] = {0, 0, 0, 0};
+  BOOL used_default = FALSE;
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, 1, bytes, sizeof bytes, nullptr,
+                          &used_default) != 1 ||
+      used_default || !IsPrintableSeparator(bytes[0])) {
+    return fallback;
   }
-  return fallback;
+  return bytes[0];
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/program_file.h"
+#include "platform/wide_text-win32.h"
 #include "stamps/version_text.h"
 #include "testing/temp_dir.h"
 
@@ -111,7 +112,32 @@ TEST(ProgramResources, VersionRecordIsJapaneseAndIconIsThere) {
   FreeLibrary(program);
 }
 
+// The manifest lets the program use paths past 260 characters where the system allows them.
+TEST(ProgramResources, ManifestDeclaresLongPathAwareness) {
+  HMODULE program = LoadLibraryExA(kProgram, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  HRSRC found = FindResourceA(program, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(program, found))),
+                             SizeofResource(program, found));
+  EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                          "WindowsSettings\">true</longPathAware>"),
+            std::string::npos);
+  FreeLibrary(program);
+}
+
 TEST(GetVersionText, ProgramGivesItsVersion) { EXPECT_EQ(GetVersionText(kProgram), "0.5"); }
+
+// The path is UTF-8: a name no code page holds, with a character outside the Basic
+// Multilingual Plane, is read as well.
+TEST(GetVersionText, ProgramUnderANameInAnyScript) {
+  TempDir dir;
+  const std::string copy =
+      dir.path().string() + "\\\xF0\x9F\x93\x9A \xE6\x94\xB6\xE8\x97\x8F Zo\xC3\xAB.exe";
+  ASSERT_TRUE(CopyFileW(WideFromUtf8(kProgram).c_str(), WideFromUtf8(copy).c_str(), FALSE));
+  EXPECT_EQ(GetVersionText(copy), "0.5");
+  DeleteFileW(WideFromUtf8(copy).c_str());
+}
 
 TEST(GetVersionText, FailuresGiveZeroZero) {
   TempDir dir;

@@ -160,7 +160,8 @@ TEST_P(TidyPageInBrowser, EveryLinkOfTheExportIsInThePage) {
 
   for (bool new_window : {true, false}) {
     const std::string page = dir.File("page.htm");
-    const std::string command = std::string("'") + SLIMMK_PROGRAM + "' " +
+    // In Japanese: the page is titled in the language of the messages.
+    const std::string command = std::string("LC_ALL=ja_JP.UTF-8 '") + SLIMMK_PROGRAM + "' " +
                                 (new_window ? "--new-window" : "--same-window") + " -o '" + page +
                                 "' '" + input + "' </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -24,11 +24,13 @@ const std::string kExpected = std::string(SLIMMK_SOURCE_DIR) + "/testing/data/ex
 const char* const kFamilies[] = {"ie8-utf8-bom", "chrome",         "firefox",
                                  "safari",       "netscape4-sjis", "bookmark-service"};
 
-// Runs the program with nothing on standard input, in a UTF-8 locale that speaks English.
-ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments) {
+// Runs the program with nothing on standard input, in a UTF-8 locale that speaks English unless
+// another is named.
+ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments,
+                           const char* locale = "C.UTF-8") {
   ProgramRunOptions options;
   options.stdin_path = "/dev/null";
-  options.environment = {{"LC_ALL", "C.UTF-8"}};
+  options.environment = {{"LC_ALL", locale}};
   return RunTerminalProgram(arguments, options);
 }
 
@@ -39,6 +41,7 @@ std::string WithoutTargets(std::string page) {
   return page;
 }
 
+// The expected pages are titled お気に入り, as in a Japanese locale.
 TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
   TempDir dir;
   for (const char* family : kFamilies) {
@@ -46,12 +49,12 @@ TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
     const std::string expected = ReadBytes(kExpected + family + ".new-window.htm");
     const std::string out = dir.File(std::string(family) + ".htm");
 
-    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, input});
+    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, input}, "ja_JP.UTF-8");
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << family;
 
     // Answered No, the page is the same without a single target attribute.
-    run = RunSlimmk({"--same-window", "-o", out, input});
+    run = RunSlimmk({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), WithoutTargets(expected)) << family;
   }
@@ -88,6 +91,34 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
   run = RunSlimmk({"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("the title is empty"), std::string::npos);
+}
+
+// The tidy page is titled in the language of the messages: "Favorites" in English, お気に入り in
+// Japanese. The classic page keeps its title in every language.
+TEST(ExportFamilies, TidyPageIsTitledInTheLanguageOfTheMessages) {
+  TempDir dir;
+  const std::string out = dir.File("page.htm");
+  const std::string japanese = ReadBytes(kExpected + "chrome.new-window.htm");
+  std::string english = japanese;
+  const std::string favorites = "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A";
+  for (const char* line : {"<TITLE>%</TITLE>", "<H1>%</H1>"}) {
+    std::string from = line, to = line;
+    from.replace(from.find('%'), 1, favorites);
+    to.replace(to.find('%'), 1, "Favorites");
+    ASSERT_NE(english.find(from), std::string::npos);
+    english.replace(english.find(from), from.size(), to);
+  }
+  for (const auto& [locale, expected] :
+       {std::pair<const char*, std::string>{"C.UTF-8", english}, {"ja_JP.UTF-8", japanese}}) {
+    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, kSamples + "chrome.htm"}, locale);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << locale;
+  }
+  const std::string classic = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites.htm";
+  ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, classic});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(MaskTimestamp(ReadBytes(out)),
+            ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/favorites.new-window.htm"));
 }
 
 // A title given with a classic export replaces the fixed one; the rest of the page stays.

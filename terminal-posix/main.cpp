@@ -66,6 +66,9 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
                  path == kStandardStreamName ? Tr(N_("standard input")) : path.c_str(),
                  text.c_str());
   };
+  // A page of another layout than the classic one is titled in the language of the messages:
+  // the catalog's word, English where there is none.
+  form.TidyPageTitle = FromConsoleText(Tr(N_("Favorites")));
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));

@@ -2,9 +2,13 @@
 // dialog and message box as a person sees it (window class, caption, text, buttons), answers
 // it, and then checks the exit status and the files. One scenario per run:
 //   slimmk_driver SCENARIO PATH\TO\Slimmk.exe PATH\TO\favorites.htm [SCREENSHOT-FOLDER]
+// The foreign-* scenarios run in any locale: they expect the texts of the user's language and
+// use a file whose name the ANSI code page cannot hold.
 // Exit status 0 when the scenario went as expected; otherwise every failed check is printed.
 // With a screenshot folder, each dialog and box is saved as a .bmp when it appears.
 #include <windows.h>
+// The shortcut interfaces need windows.h before them.
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cstring>
@@ -477,8 +481,9 @@ void ExpectReducedPage(const std::string& path, bool new_window) {
 
 struct Setup {
   std::string exe;
-  std::string sample;  // an exported favorites file
-  std::string folder;  // a fresh folder whose name has a space
+  std::string sample;     // an exported favorites file
+  std::string folder;     // a fresh folder whose name has a space
+  bool exe_utf8 = false;  // the program's path is UTF-8, not in the ANSI code page
 };
 
 std::string Copy(const Setup& s, const std::string& name) {
@@ -773,6 +778,383 @@ void StartedMaximized(const Setup& s) {
   program.ExpectExit(0);
 }
 
+// ---- Any code page, any file name ----------------------------------------------------------
+// The same program on a Windows of another language: the texts are read back as UTF-16 and
+// compared with those of the user's language, and the file is one whose name the ANSI code
+// page cannot hold.
+
+// The texts of one language, as the user reads them.
+struct Language {
+  std::wstring open_title, save_title, question, new_window, save, create_head, create_tail;
+  std::string tidy_title;  // the title of a page of another layout, UTF-8
+};
+
+const Language kJapanese = {
+    // お気に入りファイルを開く, お気に入りファイルの保存, 質問
+    L"\u304A\u6C17\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F",
+    L"\u304A\u6C17\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u306E\u4FDD\u5B58", L"\u8CEA\u554F",
+    // アドレスをクリックしたときに新しいウィンドウで開くようにしますか？
+    L"\u30A2\u30C9\u30EC\u30B9\u3092\u30AF\u30EA\u30C3\u30AF\u3057\u305F\u3068\u304D\u306B\u65B0"
+    L"\u3057\u3044\u30A6\u30A3\u30F3\u30C9\u30A6\u3067\u958B\u304F\u3088\u3046\u306B\u3057\u307E"
+    L"\u3059\u304B\uFF1F",
+    // 処理が完了しました。 CR LF CR LF 保存しますか？
+    L"\u51E6\u7406\u304C\u5B8C\u4E86\u3057\u307E\u3057\u305F\u3002\r\n\r\n\u4FDD\u5B58\u3057\u307E"
+    L"\u3059\u304B\uFF1F",
+    // ファイル %s を作成できません.
+    L"\u30D5\u30A1\u30A4\u30EB ", L" \u3092\u4F5C\u6210\u3067\u304D\u307E\u305B\u3093.",
+    "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A",  // お気に入り
+};
+
+const Language kEnglish = {
+    L"Open favorites file",
+    L"Save favorites file",
+    L"Question",
+    L"Open links in a new window when they are clicked?",
+    L"Done.\r\n\r\nSave the page?",
+    L"Cannot create file ",
+    L".",
+    "Favorites",
+};
+
+// Japanese where the user interface is Japanese, English everywhere else.
+const Language& UsersLanguage() {
+  Note("code page " + std::to_string(GetACP()) + ", user interface language " +
+       std::to_string(GetUserDefaultUILanguage()));
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? kJapanese : kEnglish;
+}
+
+// A name the code page cannot hold, for each code page the tests run in.
+std::wstring ForeignName() {
+  switch (GetACP()) {
+    case 932:
+      return L"Lesezeichen f\u00FCr J\u00FCrgen.htm";
+    case 936:
+      return L"\u6536\u85CF\u5939 \u2013 Zo\u00EB.htm";  // 收藏夹 – Zoë
+    default:
+      return L"\u304A\u6C17\u306B\u5165\u308A.htm";  // お気に入り
+  }
+}
+
+std::wstring Wide(const std::string& text, UINT code_page = CP_ACP) {
+  int n = MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+// UTF-16 shown as ASCII with \u escapes.
+std::string ShowWide(const std::wstring& text) {
+  std::string out = "\"";
+  for (wchar_t c : text) {
+    if (c >= 0x20 && c < 0x7F && c != L'\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+void ExpectWideEq(const std::wstring& actual, const std::wstring& expected,
+                  const std::string& what) {
+  if (actual != expected) {
+    Fail(what + ": got " + ShowWide(actual) + ", want " + ShowWide(expected));
+  }
+}
+
+std::wstring WideTextOf(HWND hwnd) {
+  LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  LRESULT got = SendMessageW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+std::string ReadWideFile(const std::wstring& path) {
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<no file>";
+  std::string bytes;
+  char buf[65536];
+  DWORD n = 0;
+  while (::ReadFile(file, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+  CloseHandle(file);
+  return bytes;
+}
+
+void WriteWideFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n = 0;
+  if (file == INVALID_HANDLE_VALUE ||
+      !::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr)) {
+    Fail("cannot write " + Utf8(path));
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+}
+
+// The Unicode program started with a Unicode command line.
+HANDLE StartWide(const Setup& s, const std::wstring& arguments, DWORD* pid) {
+  const std::wstring exe = Wide(s.exe, s.exe_utf8 ? CP_UTF8 : CP_ACP);
+  std::wstring command_line = L"\"" + exe + L"\"" + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  std::vector<wchar_t> buf(command_line.begin(), command_line.end());
+  buf.push_back(L'\0');
+  if (!CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      Wide(s.folder).c_str(), &startup, &info)) {
+    Fail("cannot start " + s.exe);
+    return nullptr;
+  }
+  Note("started: " + Utf8(command_line));
+  CloseHandle(info.hThread);
+  *pid = info.dwProcessId;
+  return info.hProcess;
+}
+
+// A started program, found and answered by the wide texts of its windows.
+class WideProgram {
+ public:
+  WideProgram(const Setup& s, const std::wstring& arguments)
+      : process_(StartWide(s, arguments, &pid_)) {}
+  // A program the system started for the driver.
+  explicit WideProgram(HANDLE process)
+      : pid_(process ? GetProcessId(process) : 0), process_(process) {}
+  ~WideProgram() {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+    CloseHandle(process_);
+  }
+
+  HWND WaitFor(const std::string& what, const std::function<bool(HWND)>& match) {
+    if (!process_) return nullptr;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < kTimeoutMs) {
+      if (HWND hwnd = FindTopLevel(pid_, match)) return hwnd;
+      if (WaitForSingleObject(process_, 50) == WAIT_OBJECT_0) {
+        if (HWND hwnd = FindTopLevel(pid_, match)) return hwnd;
+        Fail("program ended while waiting for " + what);
+        return nullptr;
+      }
+    }
+    Fail("timed out waiting for " + what);
+    return nullptr;
+  }
+
+  HWND WaitForDialog(const std::string& what, const std::wstring& caption) {
+    return WaitFor(what,
+                   [&](HWND h) { return ClassOf(h) == kDialogClass && WideTextOf(h) == caption; });
+  }
+
+  void ExpectExit(DWORD expected) {
+    if (!process_) return;
+    if (WaitForSingleObject(process_, kTimeoutMs) != WAIT_OBJECT_0) {
+      Fail("program did not end");
+      return;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process_, &code);
+    Expect(code == expected,
+           "exit status " + std::to_string(code) + ", want " + std::to_string(expected));
+  }
+
+  DWORD pid() const { return pid_; }
+
+ private:
+  DWORD pid_ = 0;
+  HANDLE process_;
+};
+
+// The longest static text of a box, as UTF-16.
+std::wstring WideBoxText(HWND box) {
+  std::wstring text;
+  for (HWND child : Children(box)) {
+    if (ClassOf(child) != "Static") continue;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+    std::wstring t = WideTextOf(child);
+    if (t.size() > text.size()) text = t;
+  }
+  return text;
+}
+
+// Answers both questions, checking their texts in the user's language.
+void AnswerQuestions(WideProgram& program, const Language& language, int new_window) {
+  if (HWND q = program.WaitForDialog("new-window question", language.question)) {
+    ExpectWideEq(WideBoxText(q), language.new_window, "new-window question text");
+    SaveScreenshot(q, "new-window-question");
+    Answer(q, new_window);
+  }
+  if (HWND q = program.WaitForDialog("save question", language.question)) {
+    ExpectWideEq(WideBoxText(q), language.save, "save question text");
+    SaveScreenshot(q, "save-question");
+    Answer(q, IDYES);
+  }
+}
+
+// The save dialog, checking that it proposes `proposed`, whole or by name in its folder.
+HWND WideSaveDialog(WideProgram& program, const Language& language, const std::wstring& proposed,
+                    const std::string& shot) {
+  HWND dialog = program.WaitForDialog("save dialog", language.save_title);
+  if (!dialog) return nullptr;
+  HWND name = FileNameBox(dialog);
+  if (!name) {
+    Fail("save dialog has a file name box");
+    return dialog;
+  }
+  const std::wstring shown = WideTextOf(name);
+  const std::wstring base = proposed.substr(proposed.find_last_of(L'\\') + 1);
+  if (shown != proposed && shown != base) {
+    Fail("proposed file name: got " + ShowWide(shown) + ", want " + ShowWide(proposed));
+  }
+  SaveScreenshot(dialog, shot);
+  return dialog;
+}
+
+void TypeWideFileName(HWND dialog, const std::wstring& path) {
+  if (HWND name = FileNameBox(dialog)) {
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  }
+}
+
+// The page's title line: the classic page keeps its Shift-JIS お気に入り in every language.
+void ExpectClassicTitle(const std::string& page) {
+  const std::string title = "<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>";
+  Expect(page.find(title) != std::string::npos, "the classic page's title stays");
+}
+
+// The name given as the argument: the save dialog proposes it, and accepting it overwrites it
+// after the confirmation.
+void ForeignArgument(const Setup& s) {
+  const Language& language = UsersLanguage();
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  WriteWideFile(input, ReadFile(s.sample));
+  WideProgram program(s, L" \"" + input + L"\"");
+  AnswerQuestions(program, language, IDYES);
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog")) {
+    Press(dialog, IDOK);
+    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
+          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+        })) {
+      SaveScreenshot(confirm, "overwrite-confirmation");
+      Answer(confirm, IDYES);
+    }
+  }
+  program.ExpectExit(0);
+  const std::string page = ReadWideFile(input);
+  Expect(page.find("<!-- Reduced by Slimmark v0.5 -->") == 0, "the input became the page");
+  Expect(page.find("ADD_DATE") == std::string::npos, "dates cut out");
+  ExpectClassicTitle(page);
+}
+
+// The name typed into the open dialog; the page saved under a new name typed into the save
+// dialog, with a character outside the Basic Multilingual Plane. The export is of Chrome's
+// layout: its page is titled in the user's language.
+void ForeignOpenDialog(const Setup& s) {
+  const Language& language = UsersLanguage();
+  const std::string root = s.sample.substr(0, s.sample.rfind('\\', s.sample.rfind('\\') - 1));
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  WriteWideFile(input, ReadFile(root + "\\samples\\exports\\chrome.htm"));
+  // 📚 and the name again.
+  const std::wstring output = Wide(s.folder) + L"\\\xD83D\xDCDA " + ForeignName();
+  WideProgram program(s, L"");
+  if (HWND dialog = program.WaitForDialog("open dialog", language.open_title)) {
+    SaveScreenshot(dialog, "open-dialog");
+    TypeWideFileName(dialog, input);
+    Answer(dialog, IDOK);
+  }
+  AnswerQuestions(program, language, IDNO);
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog-new-name")) {
+    TypeWideFileName(dialog, output);
+    Answer(dialog, IDOK);
+  }
+  program.ExpectExit(0);
+  const std::string page = ReadWideFile(output);
+  Expect(page.find("<TITLE>" + language.tidy_title + "</TITLE>") != std::string::npos,
+         "the page is titled " + language.tidy_title + ": " + Show(page.substr(0, 400)));
+  Expect(page.find("<H1>" + language.tidy_title + "</H1>") != std::string::npos,
+         "the page's heading is " + language.tidy_title);
+}
+
+// Saving over a read-only file of that name: the create error names the path in the user's
+// language, and the file stays as it was.
+void ForeignErrorBox(const Setup& s) {
+  const Language& language = UsersLanguage();
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  const std::string before = ReadFile(s.sample);
+  WriteWideFile(input, before);
+  SetFileAttributesW(input.c_str(), FILE_ATTRIBUTE_READONLY);
+  WideProgram program(s, L" \"" + input + L"\"");
+  AnswerQuestions(program, language, IDYES);
+  if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog-read-only")) {
+    Press(dialog, IDOK);
+    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
+          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+        })) {
+      Answer(confirm, IDYES);
+    }
+  }
+  if (HWND b = program.WaitForDialog("error box", L"Slimmark")) {
+    ExpectWideEq(WideBoxText(b), language.create_head + input + language.create_tail,
+                 "create error text");
+    SaveScreenshot(b, "error-box");
+    Answer(b, IDOK);
+  }
+  program.ExpectExit(1);
+  SetFileAttributesW(input.c_str(), FILE_ATTRIBUTE_NORMAL);
+  Expect(ReadWideFile(input) == before, "read-only file untouched");
+  DeleteFileW(input.c_str());
+}
+
+// The installed Send To entry (given in place of the program) with a file, as Explorer starts
+// it when the user sends the file there: the shortcut's program, in the shortcut's folder, with
+// the file's path as its argument. The program converts that file.
+void SendTo(const Setup& s) {
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  WriteWideFile(input, ReadFile(s.sample));
+  std::wstring target(MAX_PATH, L'\0');
+  std::wstring folder(MAX_PATH, L'\0');
+  CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  IPersistFile* file = nullptr;
+  bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IShellLinkW, reinterpret_cast<void**>(&link))) &&
+              SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+              SUCCEEDED(file->Load(Wide(s.exe).c_str(), STGM_READ)) &&
+              SUCCEEDED(link->GetPath(target.data(), MAX_PATH, nullptr, 0)) &&
+              SUCCEEDED(link->GetWorkingDirectory(folder.data(), MAX_PATH));
+  if (file) file->Release();
+  if (link) link->Release();
+  if (!read) {
+    Fail("cannot read the shortcut " + s.exe);
+    return;
+  }
+  target.resize(wcslen(target.c_str()));
+  folder.resize(wcslen(folder.c_str()));
+  Note("the shortcut starts " + Utf8(target) + " in " + Utf8(folder));
+  Setup shortcut = s;
+  shortcut.exe = Utf8(target);
+  shortcut.exe_utf8 = true;
+  WideProgram program(shortcut, L" \"" + input + L"\"");
+  const Language& language = UsersLanguage();
+  if (HWND q = program.WaitForDialog("new-window question", language.question)) {
+    ExpectWideEq(WideBoxText(q), language.new_window, "new-window question text");
+    Answer(q, IDNO);
+  }
+  if (HWND q = program.WaitForDialog("save question", language.question)) Answer(q, IDNO);
+  program.ExpectExit(0);
+}
+
 const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"started-maximized", &StartedMaximized},
     {"save-over-input", &SaveOverInput},
@@ -785,6 +1167,10 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"read-only-target", &ReadOnlyTarget},
     {"relative-input", &RelativeInput},
     {"started-minimized", &StartedMinimized},
+    {"foreign-argument", &ForeignArgument},
+    {"foreign-open-dialog", &ForeignOpenDialog},
+    {"foreign-error-box", &ForeignErrorBox},
+    {"send-to", &SendTo},
 };
 
 std::string MakeFolder() {
@@ -797,19 +1183,20 @@ std::string MakeFolder() {
 }
 
 void RemoveFolder(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  const std::wstring wide_folder = Wide(folder);
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((wide_folder + L"\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = folder + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &entry));
+      std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = wide_folder + L"\\" + name;
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(path.c_str());
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
   }
-  RemoveDirectoryA(folder.c_str());
+  RemoveDirectoryW(wide_folder.c_str());
 }
 
 }  // namespace
