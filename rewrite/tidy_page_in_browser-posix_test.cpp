@@ -270,8 +270,8 @@ TEST(TidyPageInBrowser, HostileExportsStayText) {
   const std::string input = dir.Write("hostile.htm", text);
 
   const std::string page = dir.File("page.htm");
-  const std::string command = std::string("'") + SLIMMK_PROGRAM + "' --same-window -o '" + page +
-                              "' '" + input + "' </dev/null";
+  const std::string command = std::string("LC_ALL=ja_JP.UTF-8 '") + SLIMMK_PROGRAM +
+                              "' --same-window -o '" + page + "' '" + input + "' </dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::string bytes = ReadBytes(page);
   const std::string open = WithoutPolicy(bytes);

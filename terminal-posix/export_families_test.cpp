@@ -249,7 +249,9 @@ TEST(ExportFamilies, EveryEncodingReadsBackAsTheExportsText) {
     if (c.bom) *bytes = (std::string(c.encoding) == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF") + *bytes;
     const std::string input = dir.Write("export.htm", *bytes);
 
-    ProgramRunResult run = RunSlimmk({"--same-window", "-o", out, input});
+    // In a Japanese locale the page's own title is お気に入り: the program's own texts in the
+    // page's encoding too.
+    ProgramRunResult run = RunSlimmk({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     const std::string page = ReadBytes(out);
     EXPECT_EQ(Between(page, "charset=", "\""), c.page_charset) << c.name;

@@ -143,12 +143,14 @@ export async function download(page, start, timeout = 60000) {
   return { name: names[0], bytes };
 }
 
-// The terminal program's page for the same export and answer.
-export function nativePage(exportPath, newWindow) {
+// The terminal program's page for the same export and answer, in the locale that speaks the
+// page's language (English unless told): a page of another layout is titled in it.
+export function nativePage(exportPath, newWindow, locale = 'C.UTF-8') {
   const folder = tempDir('native');
   const out = path.join(folder, 'page.htm');
   execFileSync(NATIVE, [newWindow ? '--new-window' : '--same-window', '-o', out, exportPath], {
-    stdio: ['ignore', 'ignore', 'pipe']
+    stdio: ['ignore', 'ignore', 'pipe'],
+    env: { ...process.env, LC_ALL: locale }
   });
   const bytes = fs.readFileSync(out);
   fs.rmSync(folder, { recursive: true, force: true });

@@ -83,13 +83,15 @@ EMSCRIPTEN_KEEPALIVE char* slimmk_export_buffer(double size) {
 
 // Converts the export in the buffer (which it gives back) and returns the outcome; the summary
 // is told before the return.
-EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window) {
+// `japanese`: the page speaks Japanese, and a page of another layout than the classic one is
+// titled お気に入り; else "Favorites", as the terminal program in an English locale titles it.
+EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window, int japanese) {
   slimmk::ModuleSink sink;
   slimmk::WebSummary summary;
   std::string message;
   const slimmk::WebOutcome outcome =
       slimmk::ConvertForPage(std::exchange(slimmk::g_export, slimmk::BigBuffer()),
-                             open_in_new_window != 0, sink, &summary, &message);
+                             open_in_new_window != 0, japanese != 0, sink, &summary, &message);
   sink.Flush();
   slimmk::TellSummary(summary.classic ? 1 : 0, static_cast<double>(summary.folders),
                       static_cast<double>(summary.links), summary.charset.c_str(), message.data(),

@@ -115,12 +115,14 @@ void SummarizePage(const TStringList& page, WebSummary* summary) {
   }
 }
 
-WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, WebConversionSink& sink,
-                          WebSummary* summary, std::string* message) {
+WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanese,
+                          WebConversionSink& sink, WebSummary* summary, std::string* message) {
   AnsweredUi ui(open_in_new_window, sink);
   TimestampSource timestamp;
   TForm1 form(ui, timestamp);
   form.FormCreate();
+  // お気に入り is the page's own title; "Favorites" in English, as the other programs give it.
+  if (!japanese) form.TidyPageTitle = "Favorites";
   form.OnLoadDocument = [&bytes](TStringList& document, const std::string&) {
     document.SetText(std::move(bytes));
   };

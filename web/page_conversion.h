@@ -45,11 +45,12 @@ class WebConversionSink {
 };
 
 // Converts the export in `bytes` (which the conversion takes over) as the terminal program
-// would with the same answer to the new-window question; the page goes to `sink`, which has it
-// whole when the outcome is kConverted. `summary` is filled then; `message` holds the error's
-// own text for kOtherError.
-WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, WebConversionSink& sink,
-                          WebSummary* summary, std::string* message);
+// would with the same answer to the new-window question, in the page's language (`japanese`:
+// the title of a page of another layout, as the terminal program's language gives it); the page
+// goes to `sink`, which has it whole when the outcome is kConverted. `summary` is filled then;
+// `message` holds the error's own text for kOtherError.
+WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanese,
+                          WebConversionSink& sink, WebSummary* summary, std::string* message);
 
 // The folders and links of a converted page (its credit footer left out), and the charset its
 // META line declares. The folders and links are counted by their tags, which the page's texts

@@ -83,14 +83,36 @@ describe('the same page as the terminal program', () => {
       await opened.context.close();
     });
   }
+
+  // The page's own words follow the page's language, as the terminal program's follow its
+  // locale: a page of another layout is titled お気に入り in Japanese.
+  test('chrome.htm in Japanese, as the terminal program in a Japanese locale', async () => {
+    const sample = SAMPLES.find((s) => s.endsWith('chrome.htm'));
+    const opened = await openPage(browser, { languages: ['ja-JP', 'ja'] });
+    const { page } = opened;
+    await chooseFile(page, sample);
+    const result = await convert(page, { newWindow: true });
+    assert.equal(result.error, '');
+    const got = await download(page, () => page.click('#download'));
+    const web = withoutStamp(got.bytes);
+    assert.equal(web.text, withoutStamp(nativePage(sample, true, 'ja_JP.UTF-8')).text);
+    assert.notEqual(web.text, withoutStamp(nativePage(sample, true)).text);
+    await opened.context.close();
+  });
 });
 
 // The links the preview frame shows, asked through the browser's tools: the frame itself runs
 // no script.
+// A frame still loading its page has none to ask yet: asked again by the caller.
 async function previewLinks(page) {
   const frame = page.frames().find((f) => f.parentFrame() === page.mainFrame() && f.url().startsWith('blob:'));
   if (!frame) return [];
-  return frame.$$eval('a', (links) => links.map((a) => a.getAttribute('href')));
+  try {
+    return await frame.$$eval('a', (links) => links.map((a) => a.getAttribute('href')));
+  } catch (error) {
+    if (/Execution context was destroyed|detached/.test(String(error))) return [];
+    throw error;
+  }
 }
 
 describe('the preview', () => {

@@ -14,7 +14,7 @@ function slimmkWorker(createModule) {
     self.postMessage(message);
   }
 
-  function convert(file, newWindow) {
+  function convert(file, newWindow, japanese) {
     var blocks = [];
     var written = 0;
     var summary = null;
@@ -44,7 +44,7 @@ function slimmkWorker(createModule) {
       var pointer = module._slimmk_export_buffer(file.size);
       if (!pointer && file.size > 0) return { outcome: 4 };
       return readInto(file, pointer).then(function () {
-        var outcome = module._slimmk_convert(newWindow ? 1 : 0);
+        var outcome = module._slimmk_convert(newWindow ? 1 : 0, japanese ? 1 : 0);
         if (outcome !== 0) return { outcome: outcome, summary: summary };
         return {
           outcome: 0,
@@ -98,7 +98,7 @@ function slimmkWorker(createModule) {
     var request = event.data;
     var finished;
     try {
-      finished = convert(request.file, request.newWindow);
+      finished = convert(request.file, request.newWindow, request.japanese);
     } catch (error) {
       finished = Promise.reject(error);
     }

@@ -225,7 +225,7 @@
       worker = null;
       showError(say('failed', { detail: event.message || '' }));
     };
-    worker.postMessage({ file: file, newWindow: $('new-window').checked });
+    worker.postMessage({ file: file, newWindow: $('new-window').checked, japanese: language === 'ja' });
   }
 
   function setUpDropping() {
