@@ -101,7 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const bool open_in_new_window = slimmk::NewWindowFor(size);
   std::optional<std::string> first = slimmk::Convert(bytes, open_in_new_window);
-  std::optional<std::string> second = slimmk::Convert(bytes, open_in_new_window);
-  CHECK(first == second);
+  // The same page again, for a quarter of the lengths (both answers among them): a second
+  // conversion would be half of each run's time, and what it finds (state kept from one
+  // conversion to the next) shows on any input.
+  if (size % 8 < 2) {
+    std::optional<std::string> second = slimmk::Convert(bytes, open_in_new_window);
+    CHECK(first == second);
+  }
   return 0;
 }

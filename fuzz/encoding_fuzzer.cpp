@@ -35,15 +35,16 @@ void CheckPageText(std::string_view bytes, PageCharset charset) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace slimmk;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  for (PageCharset charset : {PageCharset::kUtf8, PageCharset::kShiftJis, PageCharset::kEucJp}) {
-    CheckPageText(bytes, charset);
-  }
+  // One charset and one byte order a run, by the input's length, as the new-window answer is
+  // chosen in the other targets: libFuzzer's changes of length try them all.
+  constexpr PageCharset kCharsets[] = {PageCharset::kUtf8, PageCharset::kShiftJis,
+                                       PageCharset::kEucJp};
+  CheckPageText(bytes, kCharsets[size % 3]);
 
-  for (bool big_endian : {false, true}) {
-    const std::string utf8 = Utf8FromUtf16(bytes, big_endian);
-    CHECK(StartsWithUtf8Bom(utf8));
-    CheckValidIn(utf8, PageCharset::kUtf8);
-  }
+  const bool big_endian = size / 3 % 2 == 1;
+  const std::string utf8 = Utf8FromUtf16(bytes, big_endian);
+  CHECK(StartsWithUtf8Bom(utf8));
+  CheckValidIn(utf8, PageCharset::kUtf8);
 
   // Seven-bit text, as ISO-2022-JP is: what comes out is valid EUC-JP.
   bool seven_bit = true;

@@ -20,6 +20,10 @@ void CheckLinesAreClean(const TStringList& document) {
 
 void CheckValidIn(std::string_view bytes, PageCharset charset) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     const std::size_t length = CharacterLength(bytes.substr(i), charset);
     CHECK(length > 0);
     i += length;

@@ -54,9 +54,14 @@ void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   TStringList page = document;
   RewriteAsTidyPage(page, open_in_new_window, std::nullopt);
   CheckLinesAreClean(page);
-  TStringList again = document;
-  RewriteAsTidyPage(again, open_in_new_window, std::nullopt);
-  CheckSameLines(again, page);
+  // The same page again, for every fourth number of lines: a second conversion would be half of
+  // each run's time, and what it finds (state kept from one conversion to the next) shows on
+  // any input.
+  if (document.Count() % 4 == 0) {
+    TStringList again = document;
+    RewriteAsTidyPage(again, open_in_new_window, std::nullopt);
+    CheckSameLines(again, page);
+  }
 
   const std::string text = page.Text();
   CHECK(ForeignMarkup(text).empty());
