@@ -110,7 +110,10 @@ async function previewLinks(page) {
   try {
     return await frame.$$eval('a', (links) => links.map((a) => a.getAttribute('href')));
   } catch (error) {
-    if (/Execution context was destroyed|detached/.test(String(error))) return [];
+    // The frame's document replaced while it is asked: its old context is gone.
+    if (/Execution context was destroyed|Cannot find context with specified id|detached/.test(String(error))) {
+      return [];
+    }
     throw error;
   }
 }
