@@ -142,6 +142,28 @@ void BM_TidyPageChrome(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+// The same export without its charset declaration: the page's encoding is then found from
+// the bytes of the whole export before the first entry is written.
+void BM_TidyPageUndeclared(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  std::string bytes = GenerateExport(kSeed, entries, GeneratedLayout::kChrome);
+  const std::size_t charset = bytes.find("charset=UTF-8");
+  if (charset == std::string::npos) std::abort();
+  bytes.replace(charset, 13, "charset=none");
+  for (auto _ : state) {
+    state.PauseTiming();
+    TStringList document;
+    document.SetText(bytes);
+    state.ResumeTiming();
+    RewriteAsTidyPage(document, true, std::nullopt);
+    benchmark::DoNotOptimize(document.Count());
+    state.PauseTiming();
+    { TStringList gone = std::move(document); }
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 // What one pass over the export's bytes costs, the least any stage can take: the C library's
 // search for a byte that is not there, and its copy into another block. At a million entries
 // the export is far larger than the processor's caches, so each pass comes from main memory.
@@ -176,6 +198,7 @@ BENCHMARK(BM_LoadAndSplitBlock16)->Apply(Sizes);
 BENCHMARK(BM_EntryLineRulesBlock16)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
 BENCHMARK(BM_TidyPageChrome)->Apply(Sizes);
+BENCHMARK(BM_TidyPageUndeclared)->Apply(Sizes);
 BENCHMARK(BM_OnePassScan)->Apply(Sizes);
 BENCHMARK(BM_OnePassCopy)->Apply(Sizes);
 

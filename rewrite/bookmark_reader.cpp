@@ -1,22 +1,27 @@
 #include "rewrite/bookmark_reader.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
+
+#include "rewrite/byte_scan.h"
 
 namespace slimmk {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only, as a browser's parser: a locale never changes what counts as a letter of markup.
+bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }
@@ -35,27 +40,70 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// A tag's name, lowered, "/" first for a closing tag; empty for a comment, a declaration or a
-// processing instruction. As in a browser the name runs to a blank, "/" or ">": "<a$b" is no
-// link.
-std::string TagName(std::string_view tag) {
-  std::size_t i = 1;
-  const bool closing = i < tag.size() && tag[i] == '/';
-  if (closing) ++i;
-  if (i >= tag.size() || !std::isalpha(static_cast<unsigned char>(tag[i]))) return std::string();
-  std::string name = closing ? "/" : "";
-  for (; i < tag.size() && !IsBlank(tag[i]) && tag[i] != '/' && tag[i] != '>'; ++i) {
-    name += Lower(tag[i]);
+// A tag's name, lowered, "/" first for a closing tag, packed into two words: a tag is told by
+// two comparisons, not a string's. All zero for a comment, a declaration or a processing
+// instruction.
+struct TagName {
+  std::uint64_t words[2] = {0, 0};
+  bool operator==(const TagName&) const = default;
+  bool empty() const { return words[0] == 0 && words[1] == 0; }
+};
+
+constexpr std::size_t kLongestName = sizeof(TagName::words);
+
+constexpr TagName Name(std::string_view lowered) {
+  TagName name;
+  for (std::size_t i = 0; i < lowered.size(); ++i) {
+    name.words[i / 8] |= std::uint64_t{static_cast<unsigned char>(lowered[i])} << (8 * (i % 8));
   }
   return name;
 }
 
+// Longer than any name the reader knows: equal to none of them.
+constexpr TagName kLongName = {{~std::uint64_t{0}, ~std::uint64_t{0}}};
+
+constexpr TagName kDl = Name("dl"), kEndDl = Name("/dl"), kDt = Name("dt"), kEndDt = Name("/dt"),
+                  kDd = Name("dd"), kEndDd = Name("/dd"), kHr = Name("hr"), kH3 = Name("h3"),
+                  kEndH3 = Name("/h3"), kA = Name("a"), kEndA = Name("/a"), kP = Name("p"),
+                  kTitle = Name("title"), kEndTitle = Name("/title"), kH1 = Name("h1"),
+                  kEndH1 = Name("/h1"), kMeta = Name("meta");
+
+// As in a browser the name runs to a blank, "/" or ">": "<a$b" is no link.
+TagName ReadTagName(std::string_view tag) {
+  std::size_t i = 1;
+  TagName name;
+  std::size_t length = 0;
+  if (i < tag.size() && tag[i] == '/') {
+    name.words[0] = '/';
+    length = 1;
+    ++i;
+  }
+  if (i >= tag.size() || !IsAsciiAlpha(tag[i])) return TagName();
+  for (; i < tag.size() && !IsBlank(tag[i]) && tag[i] != '/' && tag[i] != '>'; ++i, ++length) {
+    if (length == kLongestName) return kLongName;
+    name.words[length / 8] |= std::uint64_t{static_cast<unsigned char>(LowerAscii(tag[i]))}
+                              << (8 * (length % 8));
+  }
+  return name;
+}
+
+// The end tag of an element.
+TagName EndOf(TagName name) {
+  if (name == kLongName) return kLongName;
+  TagName end;
+  end.words[0] = (name.words[0] << 8) | '/';
+  end.words[1] = (name.words[1] << 8) | (name.words[0] >> 56);
+  return end;
+}
+
 // Elements whose content a browser does not show as text (or keeps out of the page's text):
 // inside a name or a description, what they hold is left out with them.
-bool HidesItsContent(std::string_view name) {
-  return name == "script" || name == "style" || name == "template" || name == "textarea" ||
-         name == "xmp" || name == "iframe" || name == "noembed" || name == "noframes" ||
-         name == "noscript" || name == "plaintext" || name == "select" || name == "object";
+bool HidesItsContent(TagName name) {
+  static constexpr TagName kHiding[] = {Name("script"),    Name("style"),    Name("template"),
+                                        Name("textarea"),  Name("xmp"),      Name("iframe"),
+                                        Name("noembed"),   Name("noframes"), Name("noscript"),
+                                        Name("plaintext"), Name("select"),   Name("object")};
+  return std::find(std::begin(kHiding), std::end(kHiding), name) != std::end(kHiding);
 }
 
 // The value of attribute `wanted` in a tag, without its quotes; found says whether it is there.
@@ -77,7 +125,7 @@ std::string_view AttributeValue(std::string_view tag, std::string_view wanted, b
       while (j < tag.size() && IsBlank(tag[j])) ++j;
       if (j < tag.size() && (tag[j] == '"' || tag[j] == '\'')) {
         const char quote = tag[j];
-        const std::size_t close = tag.find(quote, j + 1);
+        const std::size_t close = tag.find(quote, j + 1);  // an ICON's kilobytes at once
         const std::size_t end = close == std::string_view::npos ? tag.size() : close;
         value = tag.substr(j + 1, end - j - 1);
         i = close == std::string_view::npos ? tag.size() : close + 1;
@@ -113,33 +161,33 @@ std::string DeclaredCharset(std::string_view tag) {
   return name;
 }
 
-class TreeBuilder {
+class ItemBuilder {
  public:
-  explicit TreeBuilder(BookmarkTree& tree) : tree_(tree) {}
+  explicit ItemBuilder(BookmarkSink& sink) : sink_(sink) {}
 
   void Text(std::string_view text, bool stable) {
     if (collect_ == Collect::kNone || collect_ == Collect::kSkip || text.empty()) return;
     if (!hidden_until_.empty()) return;
     if (!has_text_) {
       has_text_ = true;
-      owned_ = !stable;
-      if (owned_) {
-        tree_.joined.emplace_back(text);
-        text_ = tree_.joined.back();
+      copied_ = !stable;
+      if (copied_) {
+        joined_.assign(text);
+        text_ = joined_;
       } else {
         text_ = text;
       }
-    } else if (!owned_ && !pending_break_ && stable && text_.data() + text_.size() == text.data()) {
+    } else if (!copied_ && !pending_break_ && stable &&
+               text_.data() + text_.size() == text.data()) {
       text_ = std::string_view(text_.data(), text_.size() + text.size());
     } else {
-      if (!owned_) {
-        tree_.joined.emplace_back(text_);
-        owned_ = true;
+      if (!copied_) {
+        joined_.assign(text_);
+        copied_ = true;
       }
-      std::string& joined = tree_.joined.back();
-      if (pending_break_) joined += '\n';
-      joined += text;
-      text_ = joined;
+      if (pending_break_) joined_ += '\n';
+      joined_ += text;
+      text_ = joined_;
     }
     pending_break_ = false;
   }
@@ -149,60 +197,59 @@ class TreeBuilder {
   }
 
   void Tag(std::string_view tag, bool stable) {
-    const std::string name = TagName(tag);
+    const TagName name = ReadTagName(tag);
     if (name.empty()) return;  // comments, <!DOCTYPE ...>, <?...?>
     if (!hidden_until_.empty()) {
       // Hidden content ends at its own end tag, or at the next tag that makes the export's
       // structure: an element left open must not take the entries after it.
       if (name == hidden_until_) {
-        hidden_until_.clear();
+        hidden_until_ = TagName();
         return;
       }
       if (!MakesStructure(name)) return;
-      hidden_until_.clear();
+      hidden_until_ = TagName();
     }
-    if (name == "dl") {
+    if (name == kDl) {
       Finish();
       ++unopened_;  // given its start once an entry comes into it
       ++depth_;
       in_body_ = true;
-    } else if (name == "/dl") {
+    } else if (name == kEndDl) {
       Finish();
       if (depth_ > 0) {
         CloseList();
         --depth_;
       }
-    } else if (name == "dt" || name == "/dt" || name == "/dd") {
+    } else if (name == kDt || name == kEndDt || name == kEndDd) {
       Finish();
-    } else if (name == "dd") {
+    } else if (name == kDd) {
       Start(Collect::kDescription);
-    } else if (name == "hr") {
+    } else if (name == kHr) {
       Finish();
       Add(BookmarkKind::kSeparator);
       in_body_ = true;
-    } else if (name == "h3") {
+    } else if (name == kH3) {
       Start(Collect::kFolder);
-    } else if (name == "a") {
+    } else if (name == kA) {
       Start(Collect::kLink);
       href_ = AttributeValue(tag, "href", &has_href_);
-      if (!stable && has_href_) {
-        tree_.joined.emplace_back(href_);
-        href_ = tree_.joined.back();
+      href_copied_ = !stable && has_href_;
+      if (href_copied_) {
+        href_copy_.assign(href_);
+        href_ = href_copy_;
       }
-    } else if ((name == "/h3" && collect_ == Collect::kFolder) ||
-               (name == "/a" && collect_ == Collect::kLink) ||
-               (name == "p" && collect_ == Collect::kDescription)) {
+    } else if ((name == kEndH3 && collect_ == Collect::kFolder) ||
+               (name == kEndA && collect_ == Collect::kLink) ||
+               (name == kP && collect_ == Collect::kDescription)) {
       Finish();
-    } else if (name == "title" || name == "h1") {
+    } else if (name == kTitle || name == kH1) {
       Start(Collect::kSkip);
-    } else if (name == "/title" || name == "/h1") {
+    } else if (name == kEndTitle || name == kEndH1) {
       if (collect_ == Collect::kSkip) collect_ = Collect::kNone;
-    } else if (name == "meta") {
-      if (!in_body_ && tree_.declared_charset.empty()) {
-        tree_.declared_charset = DeclaredCharset(tag);
-      }
+    } else if (name == kMeta) {
+      if (!in_body_ && declared_charset_.empty()) declared_charset_ = DeclaredCharset(tag);
     } else if (collect_ != Collect::kNone && collect_ != Collect::kSkip && HidesItsContent(name)) {
-      hidden_until_ = "/" + name;
+      hidden_until_ = EndOf(name);
     }
     // Any other markup inside a name or a description (<b>, <br>, <img>) is left out, its text
     // kept: the page shows what a browser shows of it, and no element of the export's own.
@@ -211,33 +258,42 @@ class TreeBuilder {
   void End() {
     Finish();
     for (; depth_ > 0; --depth_) CloseList();
+    GiveHead();
   }
 
  private:
   enum class Collect { kNone, kFolder, kLink, kDescription, kSkip };
 
-  static bool MakesStructure(std::string_view name) {
-    return name == "dl" || name == "/dl" || name == "dt" || name == "/dt" || name == "dd" ||
-           name == "/dd" || name == "hr" || name == "h3" || name == "/h3" || name == "a" ||
-           name == "/a" || name == "title" || name == "h1";
+  static bool MakesStructure(TagName name) {
+    return name == kDl || name == kEndDl || name == kDt || name == kEndDt || name == kDd ||
+           name == kEndDd || name == kHr || name == kH3 || name == kEndH3 || name == kA ||
+           name == kEndA || name == kTitle || name == kH1;
+  }
+
+  // Nothing of the head is read once the body has begun, which it has by the first item.
+  void GiveHead() {
+    if (head_given_) return;
+    head_given_ = true;
+    sink_.Head(declared_charset_);
   }
 
   // Lists without entries, and entries that show nothing (a link with neither an address nor
   // a name, a description without text), are markup that makes no entry: they make no item,
-  // so that no flood of such markup makes a tree or a page many times the export.
-  void Add(BookmarkKind kind, std::string_view text = {}, std::string_view href = {},
-           bool has_href = false) {
-    for (; unopened_ > 0; --unopened_) {
-      tree_.items.push_back(BookmarkItem{BookmarkKind::kListStart, {}, {}, false});
-    }
-    tree_.items.push_back(BookmarkItem{kind, text, href, has_href});
+  // so that no flood of such markup makes a page many times the export.
+  void Add(BookmarkKind kind, std::string_view text = {}, bool text_copied = false,
+           std::string_view href = {}, bool has_href = false, bool href_copied = false) {
+    GiveHead();
+    for (; unopened_ > 0; --unopened_)
+      sink_.Item(BookmarkItem{BookmarkKind::kListStart, false, false, false, {}, {}});
+    sink_.Item(BookmarkItem{kind, text_copied, href_copied, has_href, text, href});
   }
 
   void CloseList() {
     if (unopened_ > 0) {
       --unopened_;
     } else {
-      tree_.items.push_back(BookmarkItem{BookmarkKind::kListEnd, {}, {}, false});
+      GiveHead();
+      sink_.Item(BookmarkItem{BookmarkKind::kListEnd, false, false, false, {}, {}});
     }
   }
 
@@ -251,13 +307,15 @@ class TreeBuilder {
     const std::string_view text = has_text_ ? Trim(text_) : std::string_view();
     switch (collect_) {
       case Collect::kFolder:
-        Add(BookmarkKind::kFolder, text);
+        Add(BookmarkKind::kFolder, text, copied_);
         break;
       case Collect::kLink:
-        if (has_href_ || !text.empty()) Add(BookmarkKind::kLink, text, href_, has_href_);
+        if (has_href_ || !text.empty()) {
+          Add(BookmarkKind::kLink, text, copied_, href_, has_href_, href_copied_);
+        }
         break;
       case Collect::kDescription:
-        if (!text.empty()) Add(BookmarkKind::kDescription, text);
+        if (!text.empty()) Add(BookmarkKind::kDescription, text, copied_);
         break;
       case Collect::kNone:
       case Collect::kSkip:
@@ -265,23 +323,31 @@ class TreeBuilder {
     }
     collect_ = Collect::kNone;
     has_text_ = false;
-    owned_ = false;
+    copied_ = false;
     pending_break_ = false;
-    hidden_until_.clear();
+    hidden_until_ = TagName();
     text_ = {};
     href_ = {};
     has_href_ = false;
+    href_copied_ = false;
   }
 
-  BookmarkTree& tree_;
+  BookmarkSink& sink_;
+  std::string declared_charset_;
+  bool head_given_ = false;
   Collect collect_ = Collect::kNone;
   std::string_view text_;
   bool has_text_ = false;
-  bool owned_ = false;  // text_ is tree_.joined.back()
+  bool copied_ = false;  // text_ is joined_
   bool pending_break_ = false;
-  std::string hidden_until_;  // the end tag of an element whose content is not text
+  // A text over lines, and an address whose tag ran over lines: one buffer each, reused from
+  // entry to entry, as an item is handed over before the next is read.
+  std::string joined_;
+  std::string href_copy_;
+  TagName hidden_until_;  // the end tag of an element whose content is not text
   std::string_view href_;
   bool has_href_ = false;
+  bool href_copied_ = false;
   int depth_ = 0;
   int unopened_ = 0;  // the innermost lists that no entry has come into yet
   bool in_body_ = false;
@@ -290,7 +356,7 @@ class TreeBuilder {
 bool OpensTag(std::string_view line, std::size_t at) {
   if (at + 1 >= line.size()) return false;
   const char c = line[at + 1];
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!' || c == '?';
+  return IsAsciiAlpha(c) || c == '/' || c == '!' || c == '?';
 }
 
 // Finds where tags end, line by line, remembering across lines whether it is inside a quoted
@@ -303,8 +369,7 @@ class TagScanner {
     // "<!x>", "<?x>" and "</ x>": a browser ends them at the first ">", quotes or not.
     bogus_ = !comment_ && opening.size() > 1 &&
              (opening[1] == '!' || opening[1] == '?' ||
-              (opening[1] == '/' &&
-               (opening.size() < 3 || !std::isalpha(static_cast<unsigned char>(opening[2])))));
+              (opening[1] == '/' && (opening.size() < 3 || !IsAsciiAlpha(opening[2]))));
     quote_ = 0;
     unquoted_ = false;
     last_ = 0;
@@ -336,12 +401,20 @@ class TagScanner {
         continue;
       }
       if (bogus_) {
-        if (c == '>') return i;
-        continue;
+        const void* close = std::memchr(text.data() + i, '>', text.size() - i);
+        if (!close) break;
+        return static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
       }
       if (quote_) {
-        if (c == quote_) quote_ = 0;
-        last_ = c;
+        // A value is skipped at once, not byte by byte: an ICON's data address is kilobytes.
+        const void* close = std::memchr(text.data() + i, quote_, text.size() - i);
+        if (!close) {
+          last_ = text.back();
+          break;
+        }
+        i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
+        last_ = quote_;
+        quote_ = 0;
         continue;
       }
       if (c == '>' || (c == '<' && OpensTag(text, i))) return i;
@@ -379,21 +452,9 @@ class TagScanner {
 
 }  // namespace
 
-BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
-  return ReadBookmarks(lines.size(), [lines](std::size_t i) { return lines[i]; });
-}
-
-BookmarkTree ReadBookmarks(std::size_t count,
-                           const std::function<std::string_view(std::size_t)>& line_at) {
-  BookmarkTree tree;
-  // An export has about one item a line: made to that count, the table is not copied into a
-  // twice larger one, with both held at once, at the end of a large export. Room left unused is
-  // not touched; but lines far shorter than an entry (a file of empty lines) hold no item
-  // each, and their count would be an address space of many times the file.
-  std::size_t bytes = 0;
-  for (std::size_t li = 0; li < count; ++li) bytes += line_at(li).size();
-  tree.items.reserve(std::min(count, bytes / 32) + 1);
-  TreeBuilder builder(tree);
+void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::size_t)>& line_at,
+                   BookmarkSink& sink) {
+  ItemBuilder builder(sink);
   TagScanner scanner;
   bool in_tag = false;
   std::string pending;  // a tag that has not ended on its line
@@ -442,7 +503,40 @@ BookmarkTree ReadBookmarks(std::size_t count,
   // A tag cut off by the end of the file still counts: a link is kept, not lost.
   if (in_tag) builder.Tag(pending, false);
   builder.End();
+}
+
+namespace {
+
+// Keeps every item, with a copy of each text the reader hands over only for the moment.
+class TreeCollector : public BookmarkSink {
+ public:
+  explicit TreeCollector(BookmarkTree& tree) : tree_(tree) {}
+  void Head(std::string_view declared_charset) override {
+    tree_.declared_charset = declared_charset;
+  }
+  void Item(const BookmarkItem& item) override {
+    BookmarkItem kept = item;
+    if (item.text_copied) kept.text = tree_.joined.emplace_back(item.text);
+    if (item.href_copied) kept.href = tree_.joined.emplace_back(item.href);
+    tree_.items.push_back(kept);
+  }
+
+ private:
+  BookmarkTree& tree_;
+};
+
+}  // namespace
+
+BookmarkTree ReadBookmarks(std::size_t count,
+                           const std::function<std::string_view(std::size_t)>& line_at) {
+  BookmarkTree tree;
+  TreeCollector collector(tree);
+  ReadBookmarks(count, line_at, collector);
   return tree;
+}
+
+BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
+  return ReadBookmarks(lines.size(), [lines](std::size_t i) { return lines[i]; });
 }
 
 BookmarkTree ReadBookmarks(std::string_view text) {

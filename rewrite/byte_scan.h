@@ -153,6 +153,19 @@ void ForEachOf(const char* data, std::size_t size, OnHit on_hit) {
   byte_scan_internal::ForEachOf16<Bytes...>(data, size, 0, on_hit);
 }
 
+// How many of the bytes at `data` are ASCII before the first that is not (`size` when all
+// are), eight at a time.
+inline std::size_t AsciiPrefixLength(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
+
 // ASCII lower case of one byte; every other byte stays as it is.
 constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/text_encoding.h"
+#include "rewrite/byte_scan.h"
 
 namespace slimmk {
 
@@ -163,6 +164,9 @@ std::size_t CharacterLength(std::string_view bytes, PageCharset charset) {
 }
 
 void EncodingSniffer::FeedLine(std::string_view line) {
+  // ASCII is a character of its own in each charset: the text before the first other byte
+  // (all of it, in most exports) is passed over a word at a time.
+  line.remove_prefix(AsciiPrefixLength(line.data(), line.size()));
   // Each charset is followed on its own: their characters begin at different bytes.
   const auto ascii = [&line](std::size_t i) { return static_cast<unsigned char>(line[i]) < 0x80; };
   for (std::size_t i = 0; i < line.size();) {
@@ -224,6 +228,10 @@ PageEncoding EncodingSniffer::Verdict() const {
   }
   if (euc_jp_valid_ && euc_jp_characters_ > 0) return {PageCharset::kEucJp, "EUC-JP", false};
   return {PageCharset::kOtherAscii, "windows-1252", false};
+}
+
+bool BytesDecideEncoding(bool bom, std::string_view declared) {
+  return !bom && !CharsetFromName(declared);
 }
 
 PageEncoding DecidePageEncoding(bool bom, std::string_view declared, const EncodingSniffer& bytes) {

@@ -79,6 +79,10 @@ class EncodingSniffer {
   std::size_t euc_jp_characters_ = 0;
 };
 
+// Whether the export's bytes must be looked at for its encoding: neither a byte order mark nor
+// the head's declaration decides it.
+bool BytesDecideEncoding(bool bom, std::string_view declared);
+
 // The page's encoding: a BOM decides first, then the head's declaration (when its name is one
 // this program can write), then the bytes.
 PageEncoding DecidePageEncoding(bool bom, std::string_view declared, const EncodingSniffer& bytes);

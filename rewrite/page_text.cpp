@@ -87,11 +87,28 @@ void AppendReplacementCharacter(std::string& out, PageCharset charset) {
   out += charset == PageCharset::kUtf8 ? "\xEF\xBF\xBD" : "&#xFFFD;";
 }
 
+// The bytes that stand for themselves wherever they are: ASCII but for markup, references,
+// quotes, NUL and line breaks.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int b = 0; b < 0x80; ++b) plain[b] = true;
+  for (char c : {'<', '>', '&', '"', '\0', '\n'}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
 }  // namespace
 
 void AppendPageText(std::string& out, std::string_view raw, PageCharset charset, TextPlace place) {
   std::size_t i = 0;
   while (i < raw.size()) {
+    // A run of plain bytes at once: most of an address or a name is one.
+    std::size_t run = i;
+    while (run < raw.size() && kPlainBytes[static_cast<unsigned char>(raw[run])]) ++run;
+    if (run > i) {
+      out.append(raw.data() + i, run - i);
+      i = run;
+      if (i == raw.size()) break;
+    }
     const char c = raw[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
       const std::size_t length = CharacterLength(raw.substr(i), charset);

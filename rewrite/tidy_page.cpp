@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <span>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,20 +43,14 @@ class Indentation {
 };
 
 // Room for the whole page at once: growing it step by step would hold the old and the new
-// block side by side, on top of the export, at the peak of the conversion's memory. Texts with
-// much to escape may still outgrow it.
-std::size_t PageSizeEstimate(const BookmarkTree& tree, const TidyPageOptions& options) {
-  std::size_t size = 640 + options.title.size() * 2;
-  std::size_t indentation = 0;
-  std::size_t levels = 1;
-  for (const BookmarkItem& item : tree.items) {
-    if (item.kind == BookmarkKind::kListStart) ++levels;
-    if (item.kind == BookmarkKind::kListEnd && levels > 1) --levels;
-    indentation += std::min<std::size_t>(levels, kDeepestIndent + 1) * 4;
-    // The markup around the texts, and a little for what grows when it is escaped.
-    size += 48 + item.text.size() + item.text.size() / 16 + item.href.size() * 6 / 5 + 8;
-  }
-  return size + std::min(indentation, options.export_bytes);
+// block side by side, on top of the export, at the peak of the conversion's memory. A page is
+// rarely larger than its export (it leaves out dates and icons); the block's pages cost memory
+// only once they are written, so the room is the export's size. Texts with much to escape may
+// still outgrow it.
+std::size_t PageRoom(const TidyPageOptions& options) {
+  constexpr std::size_t kHead = 1024;
+  const std::size_t export_bytes = options.export_bytes == SIZE_MAX ? 0 : options.export_bytes;
+  return kHead + options.title.size() * 2 + export_bytes;
 }
 
 // The page in a block that the line list takes over as it is.
@@ -94,13 +88,13 @@ class PageBlock {
 };
 
 // Gives the export's memory back as the page is written, where the export's lines stand one
-// after the other in one block and the items refer to them in order: all that stands before
-// the next item is of no more use. At the peak the memory then holds the export and the
-// items, not the whole page beside them too.
+// after the other in one block: the reader hands over the items in the order of the export, so
+// all that stands before an item is of no more use once it comes. At the peak the memory then
+// holds the export and the page only as far as the page has come.
 class ExportRelease {
  public:
   template <class LineAt>
-  ExportRelease(std::size_t count, const LineAt& line_at, const BookmarkTree& tree) {
+  ExportRelease(std::size_t count, const LineAt& line_at) {
     if (count == 0) return;
     const std::string_view first_line = line_at(0);
     const char* end = first_line.data() + first_line.size();
@@ -115,22 +109,14 @@ class ExportRelease {
     begin_ = first_line.data();
     end_ = end;
     released_to_ = begin_;
-    const char* last = begin_;
-    for (const BookmarkItem& item : tree.items) {
-      const char* first = FirstInExport(item);
-      if (!first) continue;
-      if (first < last) {
-        end_ = begin_;  // out of order: nothing can be given back early
-        return;
-      }
-      last = std::max({last, InExport(item.text) ? item.text.data() + item.text.size() : first,
-                       InExport(item.href) ? item.href.data() + item.href.size() : first});
-    }
   }
 
   void Before(const BookmarkItem& item) {
     const char* first = FirstInExport(item);
-    if (!first || static_cast<std::size_t>(first - released_to_) < kStep) return;
+    // Never back: an item before the last one given back would find its bytes gone.
+    if (!first || first < released_to_ || static_cast<std::size_t>(first - released_to_) < kStep) {
+      return;
+    }
     DiscardPages(const_cast<char*>(begin_), const_cast<char*>(first));
     released_to_ = first;
   }
@@ -138,13 +124,14 @@ class ExportRelease {
  private:
   static constexpr std::size_t kStep = std::size_t{8} << 20;
 
-  bool InExport(std::string_view text) const {
-    return !text.empty() && text.data() >= begin_ && text.data() < end_;
+  bool InExport(std::string_view text, bool copied) const {
+    return !copied && !text.empty() && text.data() >= begin_ && text.data() < end_;
   }
   const char* FirstInExport(const BookmarkItem& item) const {
     const char* first = nullptr;
-    if (InExport(item.text)) first = item.text.data();
-    if (item.has_href && InExport(item.href) && (!first || item.href.data() < first)) {
+    if (InExport(item.text, item.text_copied)) first = item.text.data();
+    if (item.has_href && InExport(item.href, item.href_copied) &&
+        (!first || item.href.data() < first)) {
       first = item.href.data();
     }
     return first;
@@ -162,89 +149,151 @@ constexpr char kSecurityPolicyLine[] =
     "<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; "
     "base-uri 'none'; form-action 'none'\">\n";
 
-// `before_item` is told of each item before it is written.
-template <class Out, class BeforeItem>
-void WritePage(const BookmarkTree& tree, const TidyPageOptions& options, Out& out,
-               BeforeItem before_item) {
-  const PageCharset charset = options.encoding.charset;
-  if (options.encoding.bom) out += kUtf8Bom;
-  out += "<!-- Reduced by Slimmark v" + options.version + " -->\n";
-  out += "<!-- " + options.home_page + " -->\n";
-  out += "\n";
-  out += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + options.encoding.name +
-         "\">\n";
-  out += kSecurityPolicyLine;
-  out += "<TITLE>" + options.title + "</TITLE>\n";
-  out += "<H1>" + options.title + "</H1>\n";
-  out += "<UL><p>\n";
+// Writes the page item by item, as the reader hands them over.
+template <class Out>
+class PageWriter {
+ public:
+  PageWriter(const TidyPageOptions& options, Out& out)
+      : options_(options), out_(out), indentation_(options.export_bytes) {}
 
-  // The export's outermost lists become the page's one list, unless a folder heading owns them
-  // (Safari writes its folders outside any list); every other list nests where it stands.
-  int depth = 1;
-  std::vector<bool> opened;   // per list of the export: whether it gave a list of the page
-  bool after_folder = false;  // the last entry was a folder heading (or its description)
-  Indentation indentation(options.export_bytes);
-  std::string text;  // an item's text or address as written, reused from item to item
-  const auto put_text = [&](std::string_view raw, TextPlace place) {
-    text.clear();
-    AppendPageText(text, raw, charset, place);
-    out += text;
-  };
-  for (const BookmarkItem& item : tree.items) {
-    before_item(item);
-    const bool folder_before = after_folder;
-    after_folder = item.kind == BookmarkKind::kFolder ||
-                   (after_folder && item.kind == BookmarkKind::kDescription);
+  void Begin() {
+    if (options_.encoding.bom) out_ += kUtf8Bom;
+    out_ += "<!-- Reduced by Slimmark v" + options_.version + " -->\n";
+    out_ += "<!-- " + options_.home_page + " -->\n";
+    out_ += "\n";
+    out_ +=
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + options_.encoding.name +
+        "\">\n";
+    out_ += kSecurityPolicyLine;
+    out_ += "<TITLE>" + options_.title + "</TITLE>\n";
+    out_ += "<H1>" + options_.title + "</H1>\n";
+    out_ += "<UL><p>\n";
+  }
+
+  void Item(const BookmarkItem& item) {
+    const bool folder_before = after_folder_;
+    after_folder_ = item.kind == BookmarkKind::kFolder ||
+                    (after_folder_ && item.kind == BookmarkKind::kDescription);
     switch (item.kind) {
       case BookmarkKind::kListStart:
-        opened.push_back(!opened.empty() || folder_before);
-        if (opened.back()) {
-          indentation.Write(out, depth);
-          out += "<UL><p>\n";
-          ++depth;
+        opened_.push_back(!opened_.empty() || folder_before);
+        if (opened_.back()) {
+          indentation_.Write(out_, depth_);
+          out_ += "<UL><p>\n";
+          ++depth_;
         }
         break;
       case BookmarkKind::kListEnd:
-        if (!opened.empty() && opened.back()) {
-          --depth;
-          indentation.Write(out, depth);
-          out += "</UL><p>\n";
+        if (!opened_.empty() && opened_.back()) {
+          --depth_;
+          indentation_.Write(out_, depth_);
+          out_ += "</UL><p>\n";
         }
-        if (!opened.empty()) opened.pop_back();
+        if (!opened_.empty()) opened_.pop_back();
         break;
       case BookmarkKind::kFolder:
-        indentation.Write(out, depth);
-        out += "<LI><H3>";
-        put_text(item.text, TextPlace::kContent);
-        out += "</H3>\n";
+        indentation_.Write(out_, depth_);
+        out_ += "<LI><H3>";
+        PutText(item.text, TextPlace::kContent);
+        out_ += "</H3>\n";
         break;
       case BookmarkKind::kLink:
-        indentation.Write(out, depth);
-        out += "<LI><A";
+        indentation_.Write(out_, depth_);
+        out_ += "<LI><A";
         if (item.has_href) {
-          out += " HREF=\"";
-          put_text(item.href, TextPlace::kAttribute);
-          out += '"';
+          out_ += " HREF=\"";
+          PutText(item.href, TextPlace::kAttribute);
+          out_ += '"';
         }
-        if (options.open_in_new_window) out += " TARGET=\"Slimmk\"";
-        out += '>';
-        put_text(item.text, TextPlace::kContent);
-        out += "</A>\n";
+        if (options_.open_in_new_window) out_ += " TARGET=\"Slimmk\"";
+        out_ += '>';
+        PutText(item.text, TextPlace::kContent);
+        out_ += "</A>\n";
         break;
       case BookmarkKind::kSeparator:
-        indentation.Write(out, depth);
-        out += "<HR>\n";
+        indentation_.Write(out_, depth_);
+        out_ += "<HR>\n";
         break;
       case BookmarkKind::kDescription:
-        indentation.Write(out, depth);
-        out += "<DD>";
-        put_text(item.text, TextPlace::kContent);
-        out += '\n';
+        indentation_.Write(out_, depth_);
+        out_ += "<DD>";
+        PutText(item.text, TextPlace::kContent);
+        out_ += '\n';
         break;
     }
   }
-  out += "</UL><p>\n";
-}
+
+  void End() { out_ += "</UL><p>\n"; }
+
+ private:
+  void PutText(std::string_view raw, TextPlace place) {
+    text_.clear();
+    AppendPageText(text_, raw, options_.encoding.charset, place);
+    out_ += text_;
+  }
+
+  const TidyPageOptions& options_;
+  Out& out_;
+  // The export's outermost lists become the page's one list, unless a folder heading owns them
+  // (Safari writes its folders outside any list); every other list nests where it stands.
+  int depth_ = 1;
+  std::vector<bool> opened_;   // per list of the export: whether it gave a list of the page
+  bool after_folder_ = false;  // the last entry was a folder heading (or its description)
+  Indentation indentation_;
+  std::string text_;  // an item's text or address as written, reused from item to item
+};
+
+// The page of an export, written as its items are read: the encoding is decided once the head
+// is read (from the export's bytes only where neither a byte order mark nor the head tells it),
+// and each item is written as it comes, the export's memory before it given back.
+template <class LineAt>
+class StreamedPage : public BookmarkSink {
+ public:
+  StreamedPage(std::size_t count, const LineAt& line_at, bool open_in_new_window,
+               const std::optional<std::string>& title_utf8)
+      : count_(count), line_at_(line_at), title_utf8_(title_utf8), release_(count, line_at) {
+    options_.open_in_new_window = open_in_new_window;
+    options_.version = OwnVersionText();
+    options_.home_page = HomePageUrl;
+    std::size_t export_bytes = 0;
+    for (std::size_t i = 0; i < count; ++i) export_bytes += line_at(i).size() + 1;
+    options_.export_bytes = export_bytes;
+  }
+
+  void Head(std::string_view declared_charset) override {
+    const bool bom = count_ > 0 && StartsWithUtf8Bom(line_at_(0));
+    EncodingSniffer sniffer;
+    if (BytesDecideEncoding(bom, declared_charset)) {
+      for (std::size_t i = 0; i < count_; ++i) sniffer.FeedLine(line_at_(i));
+    }
+    options_.encoding = DecidePageEncoding(bom, declared_charset, sniffer);
+    options_.title = title_utf8_
+                         ? EncodeForPage(EscapeMarkup(*title_utf8_), options_.encoding.charset)
+                         : FavoritesTitle(options_.encoding.charset);
+    out_.emplace(PageRoom(options_));
+    writer_.emplace(options_, *out_);
+    writer_->Begin();
+  }
+
+  void Item(const BookmarkItem& item) override {
+    release_.Before(item);
+    writer_->Item(item);
+  }
+
+  BigBuffer Finish() && {
+    writer_->End();
+    return std::move(*out_).Take();
+  }
+
+ private:
+  std::size_t count_;
+  const LineAt& line_at_;
+  const std::optional<std::string>& title_utf8_;
+  ExportRelease release_;
+  TidyPageOptions options_;
+  std::optional<PageBlock> out_;
+  std::optional<PageWriter<PageBlock>> writer_;
+};
 
 }  // namespace
 
@@ -252,8 +301,10 @@ std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavorite
 
 std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options) {
   std::string out;
-  out.reserve(PageSizeEstimate(tree, options));
-  WritePage(tree, options, out, [](const BookmarkItem&) {});
+  PageWriter<std::string> writer(options, out);
+  writer.Begin();
+  for (const BookmarkItem& item : tree.items) writer.Item(item);
+  writer.End();
   return out;
 }
 
@@ -267,27 +318,9 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     const auto line_at = [&document](std::size_t i) {
       return document.LineView(static_cast<std::ptrdiff_t>(i));
     };
-    EncodingSniffer sniffer;
-    std::size_t export_bytes = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view line = line_at(i);
-      sniffer.FeedLine(line);
-      export_bytes += line.size() + 1;
-    }
-    const bool bom = count > 0 && StartsWithUtf8Bom(line_at(0));
-    const BookmarkTree tree = ReadBookmarks(count, line_at);
-    ExportRelease release(count, line_at, tree);
-    TidyPageOptions options;
-    options.encoding = DecidePageEncoding(bom, tree.declared_charset, sniffer);
-    options.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), options.encoding.charset)
-                               : FavoritesTitle(options.encoding.charset);
-    options.open_in_new_window = open_in_new_window;
-    options.version = OwnVersionText();
-    options.home_page = HomePageUrl;
-    options.export_bytes = export_bytes;
-    PageBlock out(PageSizeEstimate(tree, options));
-    WritePage(tree, options, out, [&](const BookmarkItem& item) { release.Before(item); });
-    page = std::move(out).Take();
+    StreamedPage streamed(count, line_at, open_in_new_window, title_utf8);
+    ReadBookmarks(count, line_at, streamed);
+    page = std::move(streamed).Finish();
   }
   // The export goes before the page is split into lines: the two never share the memory.
   document = TStringList();
