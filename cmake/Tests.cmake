@@ -9,6 +9,7 @@ set(SLIMMK_TEST_SOURCES
   classlib/exceptions_test.cpp
   platform/files_test.cpp
   platform/locale_test.cpp
+  platform/memory_test.cpp
   platform/path_test.cpp
   platform/text_encoding_test.cpp
   platform/time_format_separators_test.cpp

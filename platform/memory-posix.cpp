@@ -1,7 +1,9 @@
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "platform/memory.h"
@@ -45,6 +47,21 @@ void* AllocateBig(std::size_t size) {
   // Only advice: without huge pages the block works the same, just slower to touch.
   madvise(aligned, length, MADV_HUGEPAGE);
   return aligned;
+}
+
+void* ResizeBig(void* block, std::size_t old_size, std::size_t new_size) {
+  if (old_size >= kMapThreshold) {
+    const std::size_t new_length = RoundUp(new_size, kHugePage);
+    if (new_length < new_size) throw std::bad_alloc();
+    // The pages are moved, not copied.
+    void* moved = mremap(block, RoundUp(old_size, kHugePage), new_length, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    return moved;
+  }
+  void* bigger = AllocateBig(new_size);
+  std::memcpy(bigger, block, std::min(old_size, new_size));
+  FreeBig(block, old_size);
+  return bigger;
 }
 
 void PopulateBig(void* block, std::size_t size) noexcept {

@@ -19,6 +19,12 @@ void PopulateBig(void*, std::size_t) noexcept {}
 
 void DiscardPages(char*, char*) noexcept {}
 
+void* ResizeBig(void* block, std::size_t, std::size_t new_size) {
+  void* bigger = std::realloc(block, new_size ? new_size : 1);
+  if (!bigger) throw std::bad_alloc();
+  return bigger;
+}
+
 void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
 
 }  // namespace slimmk

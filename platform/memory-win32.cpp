@@ -14,6 +14,12 @@ void* AllocateBig(std::size_t size) {
   return block;
 }
 
+void* ResizeBig(void* block, std::size_t, std::size_t new_size) {
+  void* bigger = std::realloc(block, new_size ? new_size : 1);
+  if (!bigger) throw std::bad_alloc();
+  return bigger;
+}
+
 void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
 
 void PopulateBig(void*, std::size_t) noexcept {}

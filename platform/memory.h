@@ -14,6 +14,11 @@ namespace slimmk {
 // can be larger: AllocationSize(size) gives it.
 void* AllocateBig(std::size_t size);
 std::size_t AllocationSize(std::size_t size);
+// The block from AllocateBig(old_size) made `new_size` bytes large (not smaller), its bytes
+// kept; throws std::bad_alloc, the old block then still standing. Where the system can, the
+// block grows where it lies or moves without a copy: the old and the new block are never held
+// side by side.
+void* ResizeBig(void* block, std::size_t old_size, std::size_t new_size);
 // Releases a block from AllocateBig(size), given the same size.
 void FreeBig(void* block, std::size_t size) noexcept;
 // Makes the first `size` bytes of a block present before a system call (a read) fills them:
@@ -50,6 +55,14 @@ class BigBuffer {
     std::swap(requested_, other.requested_);
     std::swap(capacity_, other.capacity_);
     std::swap(size_, other.size_);
+  }
+
+  // Makes room for `capacity` bytes in all, keeping those in use.
+  void Reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    data_ = static_cast<char*>(data_ ? ResizeBig(data_, requested_, capacity) : AllocateBig(capacity));
+    requested_ = capacity;
+    capacity_ = AllocationSize(capacity);
   }
 
   char* data() const { return data_; }

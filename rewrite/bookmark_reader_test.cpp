@@ -171,6 +171,66 @@ TEST(BookmarkReader, TextsPointIntoTheLinesRead) {
   EXPECT_EQ(tree.items[1].href, "v");
 }
 
+// What a sink is handed, in order, as it is handed over: "head:CHARSET", then the items in
+// the tree's notation, "*" after a text or an address that is the reader's own copy.
+class RecordingSink : public BookmarkSink {
+ public:
+  void Head(std::string_view declared_charset) override {
+    events.push_back("head:" + std::string(declared_charset));
+  }
+  void Item(const BookmarkItem& item) override {
+    BookmarkTree one;
+    one.items.push_back(item);
+    std::string event = Dump(one).front();
+    if (item.text_copied) event += "*";
+    if (item.href_copied) event += "^";
+    events.push_back(event);
+  }
+  std::vector<std::string> events;
+};
+
+Items Streamed(const std::string& text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t brk; (brk = text.find('\n', start)) != std::string::npos; start = brk + 1) {
+    lines.push_back(std::string_view(text).substr(start, brk - start));
+  }
+  lines.push_back(std::string_view(text).substr(start));
+  RecordingSink sink;
+  ReadBookmarks(lines.size(), [&lines](std::size_t i) { return lines[i]; }, sink);
+  return sink.events;
+}
+
+// The head is given once, before the first item, so that a page can be begun in its encoding
+// before any entry is written; an export without entries has its head given at the end.
+// Texts over lines, and addresses of tags over lines, are copies ("*", "^"), valid only while
+// handed over: each is right at the moment it is given, though the next reuses the copy.
+TEST(BookmarkReader, HandsOverTheHeadThenEachItemAsItIsRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Items events;
+  } cases[] = {
+      {"declared head, then the entries",
+       "<META CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n<DT><A HREF=\"u\">t</A>\n</DL>",
+       {"head:UTF-8", "[", "L:u|t", "]"}},
+      {"nothing declared", "<DL><DT><H3>F</H3><DL><DT><HR></DL></DL>",
+       {"head:", "[", "F:F", "[", "-", "]", "]"}},
+      {"no entries at all", "<META charset=\"euc-jp\">\n<DL><p>\n</DL><p>", {"head:euc-jp"}},
+      {"a META among the entries comes too late", "<DT><A>a</A><META charset=\"euc-jp\">",
+       {"head:", "L-a"}},
+      {"texts over lines, each its own copy",
+       "<DT><A HREF=\"u\">one\ntwo</A>\n<DT><H3>three\nfour</H3>\n<DD>five\nsix",
+       {"head:", "L:u|one\ntwo*", "F:three\nfour*", "D:five\nsix*"}},
+      {"addresses of tags over lines, each its own copy",
+       "<DT><A\nHREF=\"first\">a</A>\n<DT><A\nHREF=\"second\">b</A>\n<DT><A HREF=\"third\">c</A>",
+       {"head:", "L:first|a^", "L:second|b^", "L:third|c"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Streamed(c.text), c.events) << c.name;
+  }
+}
+
 }  // namespace
 
 }  // namespace slimmk

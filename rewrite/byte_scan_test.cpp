@@ -81,6 +81,22 @@ TEST_P(ForEachOfTest, LongTextsAtEveryStartingOffset) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, ForEachOfTest, testing::ValuesIn(kAllScanWidths), ScanWidthName);
 
+// The first byte that is not ASCII, wherever it stands in a word of eight, and none.
+TEST(AsciiPrefixLength, StopsAtTheFirstByteThatIsNotAscii) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_EQ(AsciiPrefixLength(ascii.data(), ascii.size()), size);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char high : {'\x80', '\xFF'}) {
+        std::string text = ascii;
+        text[at] = high;
+        if (at + 1 < size) text[size - 1] = '\xC3';  // a later one does not count
+        EXPECT_EQ(AsciiPrefixLength(text.data(), text.size()), at) << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(ScanChoice, TheWidestIsChosenAtStartAndTheNarrowestAlwaysAvailable) {
   EXPECT_EQ(CurrentScan(), WidestScan());
   EXPECT_TRUE(ChooseScan(ScanWidth::kBlock16));

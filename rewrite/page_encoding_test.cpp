@@ -109,6 +109,10 @@ TEST(PageEncoding, ByteOrderMarkThenDeclarationThenBytes) {
     EXPECT_EQ(encoding.charset, c.charset) << c.name;
     EXPECT_EQ(encoding.name, c.meta_name) << c.name;
     EXPECT_EQ(encoding.bom, c.bom) << c.name;
+    // The bytes are looked at exactly where they can change the page's encoding.
+    const bool bytes_matter = DecidePageEncoding(c.bom, c.declared, utf8).name !=
+                              DecidePageEncoding(c.bom, c.declared, shift_jis).name;
+    EXPECT_EQ(BytesDecideEncoding(c.bom, c.declared), bytes_matter) << c.name;
   }
 }
 
@@ -146,6 +150,16 @@ TEST(PageEncoding, UndeclaredBytesAsBrowsersJudgeThem) {
       // "Vé" and "ét" read as Shift-JIS kanji: valid, but Western.
       {"windows-1252, French", {"<A>V\xE9rifier les \xE9l\xE9ments</A>"}, "windows-1252"},
       {"windows-1252, quotes", {"<A>\x93Hello\x94 \x96 world</A>"}, "windows-1252"},
+      // The ASCII before a line's first other byte is passed over a word at a time: what comes
+      // after it is read from its first byte, at any offset.
+      {"UTF-8 after a long address",
+       {"<DT><A HREF=\"http://example.com/a/b\">\xE3\x81\x8A\xE6\xB0\x97</A>",
+        "<DT><A HREF=\"http://example.com/\">x\xE3\x81\x8A</A>"},
+       "UTF-8"},
+      {"Shift-JIS after a long address",
+       {"<DT><A HREF=\"http://example.com/a/b\">\x82\xA8\x8B\x43</A>",
+        "<DT><A HREF=\"http://example.com/\">xy\x93\x8C\x8B\x9E</A>"},
+       "Shift_JIS"},
   };
   for (const Case& c : cases) {
     EncodingSniffer sniffer;

@@ -42,15 +42,13 @@ class Indentation {
   std::size_t budget_;
 };
 
-// Room for the whole page at once: growing it step by step would hold the old and the new
-// block side by side, on top of the export, at the peak of the conversion's memory. A page is
-// rarely larger than its export (it leaves out dates and icons); the block's pages cost memory
-// only once they are written, so the room is the export's size. Texts with much to escape may
-// still outgrow it.
+// Room for the page at the start: a page of an export with icons is a quarter of it, one
+// without dates and icons to leave out most of it. A page that needs more grows, moved rather
+// than copied where the system allows.
 std::size_t PageRoom(const TidyPageOptions& options) {
   constexpr std::size_t kHead = 1024;
   const std::size_t export_bytes = options.export_bytes == SIZE_MAX ? 0 : options.export_bytes;
-  return kHead + options.title.size() * 2 + export_bytes;
+  return kHead + options.title.size() * 2 + export_bytes / 2;
 }
 
 // The page in a block that the line list takes over as it is.
@@ -74,12 +72,7 @@ class PageBlock {
  private:
   char* Room(std::size_t more) {
     const std::size_t size = block_.size();
-    if (block_.capacity() - size < more) {
-      BigBuffer bigger(std::max(block_.capacity() * 2, size + more));
-      std::memcpy(bigger.data(), block_.data(), size);
-      bigger.set_size(size);
-      block_ = std::move(bigger);
-    }
+    if (block_.capacity() - size < more) block_.Reserve(std::max(block_.capacity() * 2, size + more));
     block_.set_size(size + more);
     return block_.data() + size;
   }
