@@ -60,7 +60,8 @@ class BigBuffer {
   // Makes room for `capacity` bytes in all, keeping those in use.
   void Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return;
-    data_ = static_cast<char*>(data_ ? ResizeBig(data_, requested_, capacity) : AllocateBig(capacity));
+    data_ =
+        static_cast<char*>(data_ ? ResizeBig(data_, requested_, capacity) : AllocateBig(capacity));
     requested_ = capacity;
     capacity_ = AllocationSize(capacity);
   }

@@ -197,7 +197,8 @@ Items Streamed(const std::string& text) {
   }
   lines.push_back(std::string_view(text).substr(start));
   RecordingSink sink;
-  ReadBookmarks(lines.size(), [&lines](std::size_t i) { return lines[i]; }, sink);
+  ReadBookmarks(
+      lines.size(), [&lines](std::size_t i) { return lines[i]; }, sink);
   return sink.events;
 }
 
@@ -214,10 +215,12 @@ TEST(BookmarkReader, HandsOverTheHeadThenEachItemAsItIsRead) {
       {"declared head, then the entries",
        "<META CONTENT=\"text/html; charset=UTF-8\">\n<DL><p>\n<DT><A HREF=\"u\">t</A>\n</DL>",
        {"head:UTF-8", "[", "L:u|t", "]"}},
-      {"nothing declared", "<DL><DT><H3>F</H3><DL><DT><HR></DL></DL>",
+      {"nothing declared",
+       "<DL><DT><H3>F</H3><DL><DT><HR></DL></DL>",
        {"head:", "[", "F:F", "[", "-", "]", "]"}},
       {"no entries at all", "<META charset=\"euc-jp\">\n<DL><p>\n</DL><p>", {"head:euc-jp"}},
-      {"a META among the entries comes too late", "<DT><A>a</A><META charset=\"euc-jp\">",
+      {"a META among the entries comes too late",
+       "<DT><A>a</A><META charset=\"euc-jp\">",
        {"head:", "L-a"}},
       {"texts over lines, each its own copy",
        "<DT><A HREF=\"u\">one\ntwo</A>\n<DT><H3>three\nfour</H3>\n<DD>five\nsix",

@@ -58,6 +58,9 @@ class Block16 {
     return Bits(hits);
   }
 
+  // Bit k is set when byte k is not ASCII (its top bit is set).
+  std::uint32_t NotAscii() const { return Bits(lanes_); }
+
  private:
   using Lanes = unsigned char __attribute__((vector_size(16)));
 
@@ -154,13 +157,13 @@ void ForEachOf(const char* data, std::size_t size, OnHit on_hit) {
 }
 
 // How many of the bytes at `data` are ASCII before the first that is not (`size` when all
-// are), eight at a time.
+// are), sixteen at a time.
 inline std::size_t AsciiPrefixLength(const char* data, std::size_t size) {
   std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    if (word & 0x8080808080808080ull) break;
+  for (; i + Block16::kSize <= size; i += Block16::kSize) {
+    if (const std::uint32_t high = Block16(data + i).NotAscii()) {
+      return i + static_cast<std::size_t>(std::countr_zero(high));
+    }
   }
   while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
   return i;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <cstdint>
+
+#include "rewrite/byte_scan.h"
 
 namespace slimmk {
 
@@ -96,14 +100,24 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
   return plain;
 }();
 
+// Where the run of plain bytes from `i` on ends: sixteen bytes at a time, as most of an address
+// or a name is one run.
+std::size_t PlainRunEnd(std::string_view raw, std::size_t i) {
+  for (; i + Block16::kSize <= raw.size(); i += Block16::kSize) {
+    const Block16 block(raw.data() + i);
+    const std::uint32_t stops = block.Matches<'<', '>', '&', '"', '\0', '\n'>() | block.NotAscii();
+    if (stops) return i + static_cast<std::size_t>(std::countr_zero(stops));
+  }
+  while (i < raw.size() && kPlainBytes[static_cast<unsigned char>(raw[i])]) ++i;
+  return i;
+}
+
 }  // namespace
 
 void AppendPageText(std::string& out, std::string_view raw, PageCharset charset, TextPlace place) {
   std::size_t i = 0;
   while (i < raw.size()) {
-    // A run of plain bytes at once: most of an address or a name is one.
-    std::size_t run = i;
-    while (run < raw.size() && kPlainBytes[static_cast<unsigned char>(raw[run])]) ++run;
+    const std::size_t run = PlainRunEnd(raw, i);
     if (run > i) {
       out.append(raw.data() + i, run - i);
       i = run;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace slimmk {
 
 namespace {
@@ -75,6 +78,29 @@ TEST(PageText, EveryByteValidInThePagesCharset) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Written(c.raw, c.charset, TextPlace::kContent), c.written) << c.name;
+  }
+}
+
+// Plain bytes are copied a block at a time: a byte that needs writing otherwise is found at
+// every place in a block, and the plain bytes on both sides of it are kept.
+TEST(PageText, EachByteToWriteOtherwiseFoundAtEveryOffset) {
+  struct Case {
+    std::string_view byte;
+    const char* written;  // as an address
+  } cases[] = {
+      {"<", "&lt;"}, {">", "&gt;"},   {"&", "&amp;"},           {"\"", "&quot;"},
+      {"\n", ""},    {{"\0", 1}, ""}, {"\xFF", "\xEF\xBF\xBD"}, {"\xC3\xA9", "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t before = 0; before <= 34; ++before) {
+      for (std::size_t after : {0, 1, 15, 17}) {
+        const std::string raw =
+            std::string(before, 'a') + std::string(c.byte) + std::string(after, 'b');
+        const std::string want = std::string(before, 'a') + c.written + std::string(after, 'b');
+        EXPECT_EQ(Written(raw, PageCharset::kUtf8, TextPlace::kAttribute), want)
+            << before << " " << after;
+      }
+    }
   }
 }
 

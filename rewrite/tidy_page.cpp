@@ -72,7 +72,8 @@ class PageBlock {
  private:
   char* Room(std::size_t more) {
     const std::size_t size = block_.size();
-    if (block_.capacity() - size < more) block_.Reserve(std::max(block_.capacity() * 2, size + more));
+    if (block_.capacity() - size < more)
+      block_.Reserve(std::max(block_.capacity() * 2, size + more));
     block_.set_size(size + more);
     return block_.data() + size;
   }
