@@ -141,27 +141,36 @@ class ExportRelease {
 // policy (Firefox writes one) rather than dropping it.
 constexpr char kSecurityPolicyLine[] =
     "<META HTTP-EQUIV=\"Content-Security-Policy\" CONTENT=\"default-src 'none'; "
-    "base-uri 'none'; form-action 'none'\">\n";
+    "base-uri 'none'; form-action 'none'\">";
 
 // Writes the page item by item, as the reader hands them over.
 template <class Out>
 class PageWriter {
  public:
-  PageWriter(const TidyPageOptions& options, Out& out)
-      : options_(options), out_(out), indentation_(options.export_bytes) {}
+  // `line_break` ends each of the page's own lines: "\r\n" for a page that is saved as it
+  // stands, so that the save writes its lines where they are instead of copying each.
+  PageWriter(const TidyPageOptions& options, Out& out, std::string_view line_break)
+      : options_(options), out_(out), line_break_(line_break), indentation_(options.export_bytes) {}
 
   void Begin() {
     if (options_.encoding.bom) out_ += kUtf8Bom;
-    out_ += "<!-- Reduced by Slimmark v" + options_.version + " -->\n";
-    out_ += "<!-- " + options_.home_page + " -->\n";
-    out_ += "\n";
+    out_ += "<!-- Reduced by Slimmark v" + options_.version + " -->";
+    Break();
+    out_ += "<!-- " + options_.home_page + " -->";
+    Break();
+    Break();
     out_ +=
         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=" + options_.encoding.name +
-        "\">\n";
+        "\">";
+    Break();
     out_ += kSecurityPolicyLine;
-    out_ += "<TITLE>" + options_.title + "</TITLE>\n";
-    out_ += "<H1>" + options_.title + "</H1>\n";
-    out_ += "<UL><p>\n";
+    Break();
+    out_ += "<TITLE>" + options_.title + "</TITLE>";
+    Break();
+    out_ += "<H1>" + options_.title + "</H1>";
+    Break();
+    out_ += "<UL><p>";
+    Break();
   }
 
   void Item(const BookmarkItem& item) {
@@ -173,7 +182,8 @@ class PageWriter {
         opened_.push_back(!opened_.empty() || folder_before);
         if (opened_.back()) {
           indentation_.Write(out_, depth_);
-          out_ += "<UL><p>\n";
+          out_ += "<UL><p>";
+          Break();
           ++depth_;
         }
         break;
@@ -181,7 +191,8 @@ class PageWriter {
         if (!opened_.empty() && opened_.back()) {
           --depth_;
           indentation_.Write(out_, depth_);
-          out_ += "</UL><p>\n";
+          out_ += "</UL><p>";
+          Break();
         }
         if (!opened_.empty()) opened_.pop_back();
         break;
@@ -189,7 +200,8 @@ class PageWriter {
         indentation_.Write(out_, depth_);
         out_ += "<LI><H3>";
         PutText(item.text, TextPlace::kContent);
-        out_ += "</H3>\n";
+        out_ += "</H3>";
+        Break();
         break;
       case BookmarkKind::kLink:
         indentation_.Write(out_, depth_);
@@ -202,24 +214,31 @@ class PageWriter {
         if (options_.open_in_new_window) out_ += " TARGET=\"Slimmk\"";
         out_ += '>';
         PutText(item.text, TextPlace::kContent);
-        out_ += "</A>\n";
+        out_ += "</A>";
+        Break();
         break;
       case BookmarkKind::kSeparator:
         indentation_.Write(out_, depth_);
-        out_ += "<HR>\n";
+        out_ += "<HR>";
+        Break();
         break;
       case BookmarkKind::kDescription:
         indentation_.Write(out_, depth_);
         out_ += "<DD>";
         PutText(item.text, TextPlace::kContent);
-        out_ += '\n';
+        Break();
         break;
     }
   }
 
-  void End() { out_ += "</UL><p>\n"; }
+  void End() {
+    out_ += "</UL><p>";
+    Break();
+  }
 
  private:
+  void Break() { out_ += line_break_; }
+
   void PutText(std::string_view raw, TextPlace place) {
     text_.clear();
     AppendPageText(text_, raw, options_.encoding.charset, place);
@@ -228,6 +247,7 @@ class PageWriter {
 
   const TidyPageOptions& options_;
   Out& out_;
+  std::string_view line_break_;
   // The export's outermost lists become the page's one list, unless a folder heading owns them
   // (Safari writes its folders outside any list); every other list nests where it stands.
   int depth_ = 1;
@@ -265,7 +285,7 @@ class StreamedPage : public BookmarkSink {
                          ? EncodeForPage(EscapeMarkup(*title_utf8_), options_.encoding.charset)
                          : FavoritesTitle(options_.encoding.charset);
     out_.emplace(PageRoom(options_));
-    writer_.emplace(options_, *out_);
+    writer_.emplace(options_, *out_, "\r\n");
     writer_->Begin();
   }
 
@@ -295,7 +315,7 @@ std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavorite
 
 std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options) {
   std::string out;
-  PageWriter<std::string> writer(options, out);
+  PageWriter<std::string> writer(options, out, "\n");
   writer.Begin();
   for (const BookmarkItem& item : tree.items) writer.Item(item);
   writer.End();
