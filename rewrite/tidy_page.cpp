@@ -87,22 +87,23 @@ class PageBlock {
 // holds the export and the page only as far as the page has come.
 class ExportRelease {
  public:
-  template <class LineAt>
-  ExportRelease(std::size_t count, const LineAt& line_at) {
-    if (count == 0) return;
-    const std::string_view first_line = line_at(0);
-    const char* end = first_line.data() + first_line.size();
-    for (std::size_t i = 1; i < count; ++i) {
-      const std::string_view line = line_at(i);
-      // Apart by a line break, CR LF at most; anything else is another block.
+  // Told each line of the export in order, before the first item: lines apart by a line break
+  // (CR LF at most) stand in one block; anything else is another block, and nothing is given
+  // back early.
+  void Line(std::string_view line) {
+    if (broken_) return;
+    if (lines_++ > 0) {
       const auto gap =
-          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(end);
-      if (gap == 0 || gap > 2) return;  // a line before `end` wraps to a large gap
-      end = line.data() + line.size();
+          reinterpret_cast<std::uintptr_t>(line.data()) - reinterpret_cast<std::uintptr_t>(end_);
+      if (gap == 0 || gap > 2) {  // a line before `end_` wraps to a large gap
+        broken_ = true;
+        begin_ = end_ = released_to_ = nullptr;
+        return;
+      }
+    } else {
+      begin_ = released_to_ = line.data();
     }
-    begin_ = first_line.data();
-    end_ = end;
-    released_to_ = begin_;
+    end_ = line.data() + line.size();
   }
 
   void Before(const BookmarkItem& item) {
@@ -131,6 +132,8 @@ class ExportRelease {
     return first;
   }
 
+  std::size_t lines_ = 0;
+  bool broken_ = false;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   const char* released_to_ = nullptr;
@@ -265,21 +268,26 @@ class StreamedPage : public BookmarkSink {
  public:
   StreamedPage(std::size_t count, const LineAt& line_at, bool open_in_new_window,
                const std::optional<std::string>& title_utf8)
-      : count_(count), line_at_(line_at), title_utf8_(title_utf8), release_(count, line_at) {
+      : count_(count), line_at_(line_at), title_utf8_(title_utf8) {
     options_.open_in_new_window = open_in_new_window;
     options_.version = OwnVersionText();
     options_.home_page = HomePageUrl;
-    std::size_t export_bytes = 0;
-    for (std::size_t i = 0; i < count; ++i) export_bytes += line_at(i).size() + 1;
-    options_.export_bytes = export_bytes;
   }
 
+  // One walk over the lines before the first item: their size, where they stand, and where
+  // nothing else tells it, what their bytes say of their encoding.
   void Head(std::string_view declared_charset) override {
     const bool bom = count_ > 0 && StartsWithUtf8Bom(line_at_(0));
+    const bool sniff = BytesDecideEncoding(bom, declared_charset);
     EncodingSniffer sniffer;
-    if (BytesDecideEncoding(bom, declared_charset)) {
-      for (std::size_t i = 0; i < count_; ++i) sniffer.FeedLine(line_at_(i));
+    std::size_t export_bytes = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::string_view line = line_at_(i);
+      export_bytes += line.size() + 1;
+      release_.Line(line);
+      if (sniff) sniffer.FeedLine(line);
     }
+    options_.export_bytes = export_bytes;
     options_.encoding = DecidePageEncoding(bom, declared_charset, sniffer);
     options_.title = title_utf8_
                          ? EncodeForPage(EscapeMarkup(*title_utf8_), options_.encoding.charset)
