@@ -123,11 +123,8 @@ void BM_GatherAndWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Files().Size(entries));
 }
 
-// The tolerant reader and the page writer on an export in Chrome's layout (the exports of other
-// layouts take this way), from the loaded lines to the page's lines.
-void BM_TidyPageChrome(benchmark::State& state) {
-  const auto entries = static_cast<std::uint64_t>(state.range(0));
-  const std::string bytes = GenerateExport(kSeed, entries, GeneratedLayout::kChrome);
+// The tolerant reader and the page writer, from the loaded lines of `bytes` to the page's lines.
+void TimeTidyPage(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     state.PauseTiming();
     TStringList document;
@@ -142,6 +139,12 @@ void BM_TidyPageChrome(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+// An export in Chrome's layout (the exports of other layouts take this way).
+void BM_TidyPageChrome(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  TimeTidyPage(state, GenerateExport(kSeed, entries, GeneratedLayout::kChrome));
+}
+
 // The same export without its charset declaration: the page's encoding is then found from
 // the bytes of the whole export before the first entry is written.
 void BM_TidyPageUndeclared(benchmark::State& state) {
@@ -150,18 +153,7 @@ void BM_TidyPageUndeclared(benchmark::State& state) {
   const std::size_t charset = bytes.find("charset=UTF-8");
   if (charset == std::string::npos) std::abort();
   bytes.replace(charset, 13, "charset=none");
-  for (auto _ : state) {
-    state.PauseTiming();
-    TStringList document;
-    document.SetText(bytes);
-    state.ResumeTiming();
-    RewriteAsTidyPage(document, true, std::nullopt);
-    benchmark::DoNotOptimize(document.Count());
-    state.PauseTiming();
-    { TStringList gone = std::move(document); }
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  TimeTidyPage(state, bytes);
 }
 
 // What one pass over the export's bytes costs, the least any stage can take: the C library's
