@@ -59,7 +59,7 @@ constexpr TagName Name(std::string_view lowered) {
   return name;
 }
 
-// Longer than any name the reader knows: equal to none of them.
+// Longer than any name the reader knows, or holding a NUL: equal to none of them.
 constexpr TagName kLongName = {{~std::uint64_t{0}, ~std::uint64_t{0}}};
 
 constexpr TagName kDl = Name("dl"), kEndDl = Name("/dl"), kDt = Name("dt"), kEndDt = Name("/dt"),
@@ -80,7 +80,8 @@ TagName ReadTagName(std::string_view tag) {
   }
   if (i >= tag.size() || !IsAsciiAlpha(tag[i])) return TagName();
   for (; i < tag.size() && !IsBlank(tag[i]) && tag[i] != '/' && tag[i] != '>'; ++i, ++length) {
-    if (length == kLongestName) return kLongName;
+    // A NUL would read as the padding of a shorter name.
+    if (length == kLongestName || tag[i] == '\0') return kLongName;
     name.words[length / 8] |= std::uint64_t{static_cast<unsigned char>(LowerAscii(tag[i]))}
                               << (8 * (length % 8));
   }

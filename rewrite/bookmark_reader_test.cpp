@@ -54,6 +54,9 @@ TEST(BookmarkReader, ReadsTheLayoutsOfTheBrowsers) {
        "<DL><p>\r\n<DT><H3 FOLDED ADD_DATE=\"1\">News</H3>\r\n<DL><p>\r\n"
        "<DT><A HREF=\"a.html\" ADD_DATE=\"1\">A</A>\r\n</DL><p>\r\n</DL><p>\r\n",
        {"[", "F:News", "[", "L:a.html|A", "]", "]"}},
+      {"a NUL in a tag's name makes no tag the reader knows",
+       std::string("<DT><H3>F</H3>\n<DL\0><DT><A HREF=\"u\">t</A>", 41),
+       {"F:F", "L:u|t"}},
       {"lower case, one line, no list",
        "<dt><a href=\"x\" add_date=\"1\">X</a><dd>about x<dt><a href='y'>Y</a>",
        {"L:x|X", "D:about x", "L:y|Y"}},
