@@ -14,7 +14,7 @@
 set(SLIMMK_PLATFORM_SOURCES
   platform/files-wasm.cpp
   platform/locale-posix.cpp
-  platform/memory-wasm.cpp
+  platform/memory-heap.cpp
   platform/program_file-wasm.cpp
   platform/text_encoding-wasm.cpp
 )

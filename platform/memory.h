@@ -1,7 +1,7 @@
 // Working memory for whole documents: the loaded file, the line table and the page. Touching
 // fresh memory page by page costs more than reading the file, so large blocks come in large
-// pages where the system offers them. Implemented per system in memory-posix.cpp /
-// memory-win32.cpp.
+// pages where the system offers them. Implemented in memory-posix.cpp, and for Windows and the
+// web page in memory-heap.cpp.
 #ifndef SLIMMK_PLATFORM_MEMORY_H_
 #define SLIMMK_PLATFORM_MEMORY_H_
 

@@ -5,8 +5,9 @@
 
 namespace slimmk {
 
-// The page's memory is one growing heap: there are no pages to map, populate or give back, and
-// malloc returns null once the heap cannot grow any further.
+// Big blocks from the C library's heap, for the Windows program and the web page: the documents a
+// 32-bit desktop program meets are small enough, and the web page's memory is one growing heap
+// with no pages to map, populate or give back (malloc returns null once it cannot grow).
 std::size_t AllocationSize(std::size_t size) { return size; }
 
 void* AllocateBig(std::size_t size) {
@@ -15,10 +16,6 @@ void* AllocateBig(std::size_t size) {
   return block;
 }
 
-void PopulateBig(void*, std::size_t) noexcept {}
-
-void DiscardPages(char*, char*) noexcept {}
-
 void* ResizeBig(void* block, std::size_t, std::size_t new_size) {
   void* bigger = std::realloc(block, new_size ? new_size : 1);
   if (!bigger) throw std::bad_alloc();
@@ -26,5 +23,10 @@ void* ResizeBig(void* block, std::size_t, std::size_t new_size) {
 }
 
 void FreeBig(void* block, std::size_t) noexcept { std::free(block); }
+
+void PopulateBig(void*, std::size_t) noexcept {}
+
+// Heap blocks cannot give back part of themselves.
+void DiscardPages(char*, char*) noexcept {}
 
 }  // namespace slimmk
