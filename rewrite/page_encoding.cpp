@@ -165,7 +165,7 @@ std::size_t CharacterLength(std::string_view bytes, PageCharset charset) {
 
 void EncodingSniffer::FeedLine(std::string_view line) {
   // ASCII is a character of its own in each charset: the text before the first other byte
-  // (all of it, in most exports) is passed over a word at a time.
+  // (all of it, in most exports) is passed over sixteen bytes at a time.
   line.remove_prefix(AsciiPrefixLength(line.data(), line.size()));
   // Each charset is followed on its own: their characters begin at different bytes.
   const auto ascii = [&line](std::size_t i) { return static_cast<unsigned char>(line[i]) < 0x80; };
