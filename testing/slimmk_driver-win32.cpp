@@ -324,6 +324,16 @@ class Program {
   PROCESS_INFORMATION info_ = {};
 };
 
+// The save dialog's own overwrite confirmation: a box owned by the dialog. For either kind of
+// program (ANSI or wide command line).
+template <class AnyProgram>
+HWND WaitForConfirmation(AnyProgram& program, HWND dialog,
+                         const std::string& what = "overwrite confirmation") {
+  return program.WaitFor(what, [dialog](HWND h) {
+    return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
+  });
+}
+
 // A message box as the user reads it: its text and which buttons it offers.
 struct Box {
   HWND hwnd = nullptr;
@@ -536,10 +546,7 @@ void SaveOverInput(const Setup& s) {
   }
   if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog", input)) {
     Press(dialog, IDOK);
-    // The dialog's own confirmation, owned by the dialog.
-    HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
-      return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
-    });
+    HWND confirm = WaitForConfirmation(program, dialog);
     if (confirm) {
       Box box = ReadBox(confirm);
       Expect(box.yes && box.no, "overwrite confirmation asks Yes or No");
@@ -688,9 +695,7 @@ void ReadOnlyTarget(const Setup& s) {
   }
   if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-read-only", input)) {
     Press(dialog, IDOK);
-    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
-          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
-        })) {
+    if (HWND confirm = WaitForConfirmation(program, dialog)) {
       Answer(confirm, IDYES);
     }
   }
@@ -734,9 +739,8 @@ void RelativeInput(const Setup& s) {
   }
   if (HWND dialog = FileDialog(program, kSaveTitle, "save-dialog-relative", input)) {
     Press(dialog, IDOK);
-    if (HWND confirm = program.WaitFor("overwrite confirmation of the input", [&](HWND h) {
-          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
-        })) {
+    if (HWND confirm =
+            WaitForConfirmation(program, dialog, "overwrite confirmation of the input")) {
       Answer(confirm, IDYES);
     }
   }
@@ -1043,9 +1047,7 @@ void ForeignArgument(const Setup& s) {
   AnswerQuestions(program, language, IDYES);
   if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog")) {
     Press(dialog, IDOK);
-    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
-          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
-        })) {
+    if (HWND confirm = WaitForConfirmation(program, dialog)) {
       SaveScreenshot(confirm, "overwrite-confirmation");
       Answer(confirm, IDYES);
     }
@@ -1098,9 +1100,7 @@ void ForeignErrorBox(const Setup& s) {
   AnswerQuestions(program, language, IDYES);
   if (HWND dialog = WideSaveDialog(program, language, input, "save-dialog-read-only")) {
     Press(dialog, IDOK);
-    if (HWND confirm = program.WaitFor("overwrite confirmation", [&](HWND h) {
-          return ClassOf(h) == kDialogClass && GetWindow(h, GW_OWNER) == dialog;
-        })) {
+    if (HWND confirm = WaitForConfirmation(program, dialog)) {
       Answer(confirm, IDYES);
     }
   }
