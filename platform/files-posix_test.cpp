@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -584,10 +585,15 @@ TEST_F(FileWritePosixTest, TheSavePutsBackTheSignalActionsItFound) {
   EXPECT_FALSE(sigismember(&blocked, SIGINT));
 }
 
-// Sets fs.protected_symlinks for its lifetime and puts back the value it found.
+// Sets fs.protected_symlinks for its lifetime and puts back the value it found. The setting is
+// the whole machine's and the tests run side by side, so each holder keeps a lock on the setting
+// itself: no other test switches it under a save, and none takes a switched value for the one
+// to put back.
 class ProtectedSymlinks {
  public:
   explicit ProtectedSymlinks(bool on) {
+    lock_ = open(kPath, O_RDONLY | O_CLOEXEC);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return;
     std::FILE* f = std::fopen(kPath, "r");
     if (!f) return;
     const bool read = std::fscanf(f, "%d", &old_) == 1;
@@ -596,7 +602,10 @@ class ProtectedSymlinks {
   }
   ~ProtectedSymlinks() {
     if (made_) Set(old_);
+    if (lock_ >= 0) close(lock_);
   }
+  ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+  ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
   bool made() const { return made_; }
 
  private:
@@ -607,6 +616,7 @@ class ProtectedSymlinks {
     const bool ok = std::fprintf(f, "%d\n", value) > 0;
     return std::fclose(f) == 0 && ok;
   }
+  int lock_ = -1;
   int old_ = 0;
   bool made_ = false;
 };
