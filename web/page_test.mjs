@@ -458,40 +458,75 @@ describe('a file that changed since it was chosen', () => {
     });
   }
 
-  // Where a browser has no stream to read a file into a buffer of the page's own, the worker
-  // reads it in slices.
-  test('read in slices, a file converts and a deleted one is told as such', async () => {
-    const opened = await openPage(browser);
-    const { page } = opened;
-    const file = path.join(folder, 'slices.htm');
-    fs.copyFileSync(sample, file);
-    await chooseFile(page, file);
-    const inSlices = () =>
-      page.evaluate(
-        () =>
-          new Promise((resolve) => {
-            const source =
-              'self.ReadableStreamBYOBReader = undefined;\nvar _scriptDir;\n(' +
-              window.slimmkWorker.toString() +
-              ')(' +
-              window.createSlimmkModule.toString() +
-              ');\n';
-            const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-            worker.onmessage = (event) => {
-              if (event.data.type !== 'done') return;
-              worker.terminate();
-              resolve({ outcome: event.data.outcome, size: event.data.page ? event.data.page.size : 0 });
-            };
-            worker.postMessage({ file: document.getElementById('file').files[0], newWindow: false, japanese: false });
-          })
-      );
-    const converted = await inSlices();
-    assert.equal(converted.outcome, 0);
-    assert.equal(converted.size, nativePage(sample, false).length);
-    fs.rmSync(file);
-    assert.equal((await inSlices()).outcome, 'unreadable');
-    await opened.context.close();
-  });
+  // The worker as the page starts it, run here with `prefix` before it: what a browser gives
+  // the worker changed where no real file can make it so. The outcome it posts, or 'no end'.
+  async function inWorker(page, prefix) {
+    return page.evaluate(
+      (before) =>
+        new Promise((resolve) => {
+          const source =
+            before +
+            '\nvar _scriptDir;\n(' +
+            window.slimmkWorker.toString() +
+            ')(' +
+            window.createSlimmkModule.toString() +
+            ');\n';
+          const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+          const timer = setTimeout(() => {
+            worker.terminate();
+            resolve({ outcome: 'no end' });
+          }, 20000);
+          worker.onmessage = (event) => {
+            if (event.data.type !== 'done') return;
+            clearTimeout(timer);
+            worker.terminate();
+            resolve({ outcome: event.data.outcome, size: event.data.page ? event.data.page.size : 0 });
+          };
+          worker.postMessage({ file: document.getElementById('file').files[0], newWindow: false, japanese: false });
+        }),
+      prefix
+    );
+  }
+  // Where a browser has no stream to read a file into a buffer of the worker's own, it reads
+  // the file in slices.
+  const NO_STREAM = 'self.ReadableStreamBYOBReader = undefined;';
+  const worlds = [
+    { name: 'read in slices', prefix: NO_STREAM, outcome: 0 },
+    { name: 'read in slices, deleted', prefix: NO_STREAM, deleted: true, outcome: 'unreadable' },
+    {
+      name: 'read in slices that come empty',
+      prefix: NO_STREAM + 'var slice = Blob.prototype.slice; Blob.prototype.slice = function () { return slice.call(this, 0, 0); };',
+      outcome: 'unreadable'
+    },
+    {
+      // More than the module's memory holds past the buffer: written there, the bytes would
+      // overrun it.
+      name: 'a stream that yields more than the file\'s size',
+      prefix:
+        'var stream = Blob.prototype.stream; Blob.prototype.stream = function () {' +
+        ' return stream.call(new Blob([this, new Uint8Array(64 << 20)])); };',
+      outcome: 'unreadable'
+    },
+    {
+      name: 'a stream that yields less than the file\'s size',
+      prefix: 'var stream = Blob.prototype.stream; Blob.prototype.stream = function () { return stream.call(this.slice(0, 10)); };',
+      outcome: 'unreadable'
+    }
+  ];
+  for (const world of worlds) {
+    test(`${world.name}: ${world.outcome === 0 ? 'converted' : 'told as a file that cannot be read'}`, async () => {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      const file = path.join(folder, 'worker.htm');
+      fs.copyFileSync(sample, file);
+      await chooseFile(page, file);
+      if (world.deleted) fs.rmSync(file);
+      const got = await inWorker(page, world.prefix);
+      assert.equal(got.outcome, world.outcome);
+      if (world.outcome === 0) assert.equal(got.size, nativePage(sample, false).length);
+      await opened.context.close();
+    });
+  }
 });
 
 describe('one conversion at a time', () => {
