@@ -1,6 +1,8 @@
 // The web page in headless Chromium: every sample export converted to the same bytes as the
 // terminal program's, both answers; the summary, the preview and the download; errors in words;
-// a large export with the progress bar moving; keyboard use; no connection anywhere.
+// a large export with the progress bar moving; keyboard use; no connection anywhere; the
+// module's memory above 2 GB; files that changed since they were chosen; one conversion at a
+// time; the browser's history and Back; the page's words, their language and the catalog's.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
