@@ -42,7 +42,7 @@ function slimmkWorker(createModule) {
 
     return module.ready.then(function (ready) {
       module = ready;
-      // The address as a signed number, as every address a module's function returns.
+      // A function of the module returns an address as a signed number: taken unsigned.
       var pointer = module._slimmk_export_buffer(file.size) >>> 0;
       if (!pointer && file.size > 0) return { outcome: 4 };
       return readInto(file, pointer).then(function () {
