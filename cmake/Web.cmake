@@ -46,32 +46,64 @@ function(slimmk_add_web_page)
   # inside the page's worker; the memory grows with the export, up to what a page may have.
   # The module is compiled at once from the bytes it carries: fetching even its own data:
   # address would be a connection, which the page's policy forbids.
-  target_link_options(slimmk_web PRIVATE
+  set(module_options
     -sSINGLE_FILE=1
     -sMODULARIZE=1
     -sEXPORT_NAME=createSlimmkModule
     -sENVIRONMENT=web,worker
     -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=4GB
-    -sINITIAL_MEMORY=32MB
     -sEXPORTED_FUNCTIONS=_slimmk_export_buffer,_slimmk_convert,_slimmk_encode_character,_malloc,_free
     -sFILESYSTEM=0
     -sWASM_ASYNC_COMPILATION=0
     -sINCOMING_MODULE_JS_API=onStep,onPiece,onSummary,print,printErr
   )
+  target_link_options(slimmk_web PRIVATE ${module_options} -sINITIAL_MEMORY=32MB)
   set_target_properties(slimmk_web PROPERTIES
     OUTPUT_NAME slimmk-module
     SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${page_dir})
 
-  # The page's own files beside the module.
-  set(page_files index.html favicon.svg slimmk.css slimmk.js slimmk-worker.js)
-  foreach(file IN LISTS page_files)
-    add_custom_command(OUTPUT ${page_dir}/${file}
-      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${file} ${page_dir}/${file}
-      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/${file})
-    list(APPEND page_outputs ${page_dir}/${file})
+  # The page's texts in every language of the message catalogs, as the terminal program and the
+  # Windows program have them.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(catalog_arguments)
+  set(catalog_files)
+  foreach(language IN ITEMS ja)
+    list(APPEND catalog_arguments ${language}=${CMAKE_CURRENT_SOURCE_DIR}/po/${language}.po)
+    list(APPEND catalog_files ${CMAKE_CURRENT_SOURCE_DIR}/po/${language}.po)
   endforeach()
-  add_custom_target(slimmk_web_page ALL DEPENDS ${page_outputs})
-  add_dependencies(slimmk_web slimmk_web_page)
+
+  # For the tests only: the same page with the module's memory beginning above 2 GB, so that
+  # every address the page's scripts are handed has its top bit set.
+  set(high_dir ${CMAKE_CURRENT_BINARY_DIR}/web-high-memory)
+  add_executable(slimmk_web_high_memory web/main.cpp)
+  target_link_libraries(slimmk_web_high_memory PRIVATE slimmk_front_end)
+  target_link_options(slimmk_web_high_memory PRIVATE ${module_options}
+    -sGLOBAL_BASE=2148532224 -sINITIAL_MEMORY=2214592512 -O0)
+  set_target_properties(slimmk_web_high_memory PROPERTIES
+    OUTPUT_NAME slimmk-module
+    SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${high_dir})
+
+  # The page's own files and texts beside each module.
+  set(page_files index.html favicon.svg slimmk.css slimmk.js slimmk-worker.js)
+  foreach(page IN ITEMS slimmk_web slimmk_web_high_memory)
+    get_target_property(dir ${page} RUNTIME_OUTPUT_DIRECTORY)
+    add_custom_command(OUTPUT ${dir}/slimmk-texts.js
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+      COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_web_texts.py
+              ${dir}/slimmk-texts.js ${catalog_arguments}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_web_texts.py ${catalog_files}
+      COMMENT "Making the web page's texts from the message catalogs")
+    set(outputs ${dir}/slimmk-texts.js)
+    foreach(file IN LISTS page_files)
+      add_custom_command(OUTPUT ${dir}/${file}
+        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/${file} ${dir}/${file}
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/web/${file})
+      list(APPEND outputs ${dir}/${file})
+    endforeach()
+    add_custom_target(${page}_files ALL DEPENDS ${outputs})
+    add_dependencies(${page} ${page}_files)
+  endforeach()
 endfunction()

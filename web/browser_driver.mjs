@@ -14,6 +14,8 @@ export const SOURCE_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.ur
 export const PAGE = path.resolve(process.env.SLIMMK_WEB_PAGE || path.join(SOURCE_DIR, 'build-wasm/web/index.html'));
 export const NATIVE = path.resolve(process.env.SLIMMK_NATIVE || path.join(SOURCE_DIR, 'build/slimmk'));
 export const PAGE_URL = pathToFileURL(PAGE).href;
+// The same page built with the module's memory beginning above 2 GB (cmake/Web.cmake).
+export const HIGH_MEMORY_PAGE_URL = pathToFileURL(path.join(path.dirname(PAGE), '..', 'web-high-memory', 'index.html')).href;
 
 export const SAMPLES = [
   ...fs

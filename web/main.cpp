@@ -18,11 +18,18 @@ namespace {
 BigBuffer g_export;
 
 // clang-format off
+// Addresses and sizes come to the script as signed 32-bit numbers: past 2 GB of memory they
+// would be negative, so each is taken unsigned (>>> 0) before it is used.
 EM_JS(void, TellProgress, (int step), { Module["onStep"](step); });
-EM_JS(void, TellPiece, (const char* data, size_t size), { Module["onPiece"](data, size); });
+EM_JS(void, TellPiece, (const char* data, size_t size), {
+  Module["onPiece"](data >>> 0, size >>> 0);
+});
 // The core's own messages are Shift-JIS, like the program's other texts.
 EM_JS(void, TellSummary, (int classic, double folders, double links, const char* charset,
                           const char* message, size_t message_size), {
+  charset >>>= 0;
+  message >>>= 0;
+  message_size >>>= 0;
   Module["onSummary"]({
     classic: classic != 0,
     folders: folders,

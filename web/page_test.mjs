@@ -1,6 +1,8 @@
 // The web page in headless Chromium: every sample export converted to the same bytes as the
 // terminal program's, both answers; the summary, the preview and the download; errors in words;
-// a large export with the progress bar moving; keyboard use; no connection anywhere.
+// a large export with the progress bar moving; keyboard use; no connection anywhere; the
+// module's memory above 2 GB; files that changed since they were chosen; one conversion at a
+// time; the browser's history and Back; the page's words, their language and the catalog's.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -8,8 +10,10 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
+  HIGH_MEMORY_PAGE_URL,
   PAGE,
   SAMPLES,
+  SOURCE_DIR,
   chooseFile,
   close,
   convert,
@@ -125,7 +129,11 @@ describe('the preview', () => {
       const { page } = opened;
       await chooseFile(page, sample);
       await convert(page, { newWindow: true });
-      assert.equal(await page.$eval('#preview', (frame) => frame.getAttribute('sandbox')), '');
+      // Neither script nor this page's origin: only windows of their own for links followed.
+      assert.equal(
+        await page.$eval('#preview', (frame) => frame.getAttribute('sandbox')),
+        'allow-popups allow-popups-to-escape-sandbox'
+      );
       const got = await download(page, () => page.click('#download'));
       // Every address of the page, the footer's credit link included, in order (the samples'
       // addresses are ASCII).
@@ -150,11 +158,11 @@ describe('errors in words', () => {
   const folder = tempDir('errors');
   const marker = '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n';
   const cases = [
-    { file: 'notes.htm', bytes: 'just some notes\r\n<html></html>\r\n', en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
+    { file: 'notes.htm', bytes: 'just some notes\r\n<html></html>\r\n', en: /not (a valid|an) exported favorites file/, ja: /エクスポートされたお気に入りファイルではありません/ },
     { file: 'empty.htm', bytes: '', en: /The file is empty/, ja: /ファイルが空です/ },
-    { file: 'marker-on-line-1.htm', bytes: `\r\n${marker}<TITLE>x</TITLE>\r\n`, en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ },
+    { file: 'marker-on-line-1.htm', bytes: `\r\n${marker}<TITLE>x</TITLE>\r\n`, en: /not (a valid|an) exported favorites file/, ja: /エクスポートされたお気に入りファイルではありません/ },
     // NUL bytes and nothing else: read on past them, there is nothing of an export.
-    { file: 'nul-only.htm', bytes: '\0\0\0', en: /not an exported favorites file/, ja: /有効なエクスポートされたお気に入りファイルではありません/ }
+    { file: 'nul-only.htm', bytes: '\0\0\0', en: /not (a valid|an) exported favorites file/, ja: /エクスポートされたお気に入りファイルではありません/ }
   ];
   // The terminal program refuses each of them too.
   for (const c of cases) {
@@ -399,5 +407,480 @@ describe('nothing leaves the machine', () => {
     } finally {
       server.close();
     }
+  });
+});
+
+describe('addresses above 2 GB', () => {
+  // The module's memory begins above 2 GB in this build: every address handed to the page's
+  // scripts (the export's buffer, each block of the page, the summary's texts) has its top bit
+  // set, and is read as a signed number unless taken unsigned.
+  for (const sample of SAMPLES.filter((s) => /chrome|favorites/.test(s))) {
+    test(`${path.basename(sample)} gives the terminal program's page`, async () => {
+      const opened = await openPage(browser, { url: HIGH_MEMORY_PAGE_URL });
+      const { page } = opened;
+      await chooseFile(page, sample);
+      const result = await convert(page, { newWindow: true });
+      assert.equal(result.error, '');
+      assert.equal(result.encoding, SUMMARIES[path.basename(sample)].encoding);
+      const got = await download(page, () => page.click('#download'));
+      assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, true)).text);
+      await opened.context.close();
+    });
+  }
+});
+
+describe('a file that changed since it was chosen', () => {
+  const folder = tempDir('changed');
+  after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const sample = SAMPLES.find((s) => s.endsWith('chrome.htm'));
+  // Each change leaves the file's time as it was, where it stays a file.
+  const changes = {
+    deleted: (file) => fs.rmSync(file),
+    'cut short': (file) => fs.truncateSync(file, 100),
+    grown: (file) => fs.appendFileSync(file, '<DT><A HREF="http://example.com/">x</A>\r\n'.repeat(1000))
+  };
+  for (const [name, change] of Object.entries(changes)) {
+    test(`${name}: told in words, to be chosen again, the focus on the file`, async () => {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      const file = path.join(folder, `${name}.htm`);
+      fs.copyFileSync(sample, file);
+      const times = fs.statSync(file);
+      await chooseFile(page, file);
+      change(file);
+      if (fs.existsSync(file)) fs.utimesSync(file, times.atime, times.mtime);
+      await page.focus('#convert');
+      await page.keyboard.press('Enter');
+      await waitForEnd(page);
+      const result = await readResult(page);
+      assert.match(result.error, /could no longer be read.*Choose it again/);
+      assert.equal(result.downloadShown, false);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'file');
+      await opened.context.close();
+    });
+  }
+
+  // The worker as the page starts it, run here with `prefix` before it: what a browser gives
+  // the worker changed where no real file can make it so. The outcome it posts, or 'no end'.
+  async function inWorker(page, prefix) {
+    return page.evaluate(
+      (before) =>
+        new Promise((resolve) => {
+          const source =
+            before +
+            '\nvar _scriptDir;\n(' +
+            window.slimmkWorker.toString() +
+            ')(' +
+            window.createSlimmkModule.toString() +
+            ');\n';
+          const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+          const timer = setTimeout(() => {
+            worker.terminate();
+            resolve({ outcome: 'no end' });
+          }, 20000);
+          worker.onmessage = (event) => {
+            if (event.data.type !== 'done') return;
+            clearTimeout(timer);
+            worker.terminate();
+            resolve({ outcome: event.data.outcome, size: event.data.page ? event.data.page.size : 0 });
+          };
+          worker.postMessage({ file: document.getElementById('file').files[0], newWindow: false, japanese: false });
+        }),
+      prefix
+    );
+  }
+  // Where a browser has no stream to read a file into a buffer of the worker's own, it reads
+  // the file in slices.
+  const NO_STREAM = 'self.ReadableStreamBYOBReader = undefined;';
+  const worlds = [
+    { name: 'read in slices', prefix: NO_STREAM, outcome: 0 },
+    { name: 'read in slices, deleted', prefix: NO_STREAM, deleted: true, outcome: 'unreadable' },
+    {
+      name: 'read in slices that come empty',
+      prefix: NO_STREAM + 'var slice = Blob.prototype.slice; Blob.prototype.slice = function () { return slice.call(this, 0, 0); };',
+      outcome: 'unreadable'
+    },
+    {
+      // More than the module's memory holds past the buffer: written there, the bytes would
+      // overrun it.
+      name: 'a stream that yields more than the file\'s size',
+      prefix:
+        'var stream = Blob.prototype.stream; Blob.prototype.stream = function () {' +
+        ' return stream.call(new Blob([this, new Uint8Array(64 << 20)])); };',
+      outcome: 'unreadable'
+    },
+    {
+      name: 'a stream that yields less than the file\'s size',
+      prefix: 'var stream = Blob.prototype.stream; Blob.prototype.stream = function () { return stream.call(this.slice(0, 10)); };',
+      outcome: 'unreadable'
+    }
+  ];
+  for (const world of worlds) {
+    test(`${world.name}: ${world.outcome === 0 ? 'converted' : 'told as a file that cannot be read'}`, async () => {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      const file = path.join(folder, 'worker.htm');
+      fs.copyFileSync(sample, file);
+      await chooseFile(page, file);
+      if (world.deleted) fs.rmSync(file);
+      const got = await inWorker(page, world.prefix);
+      assert.equal(got.outcome, world.outcome);
+      if (world.outcome === 0) assert.equal(got.size, nativePage(sample, false).length);
+      await opened.context.close();
+    });
+  }
+});
+
+describe('one conversion at a time', () => {
+  const folder = tempDir('one-at-a-time');
+  const large = path.join(folder, 'large.htm');
+  before(() => writeLargeExport(large, 60 * 1024 * 1024));
+  after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  const waitForProgress = (page) =>
+    page.waitForFunction(() => document.getElementById('progress').value > 0, { polling: 20, timeout: 60000 });
+
+  test('while it runs Convert stays disabled and the focus stays in view; another file stops it', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    await chooseFile(page, large);
+    await page.focus('#convert');
+    await page.keyboard.press('Enter');
+    await waitForProgress(page);
+    assert.equal(await page.$eval('#convert', (b) => b.disabled), true);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'progress-box');
+    // A click meanwhile starts nothing.
+    await page.$eval('#form', (form) => form.requestSubmit());
+    const sample = SAMPLES.find((s) => s.endsWith('firefox.htm'));
+    await chooseFile(page, sample);
+    const stopped = await page.evaluate(() => ({
+      status: document.getElementById('status').textContent,
+      progress: document.getElementById('progress-box').hidden,
+      convert: document.getElementById('convert').disabled
+    }));
+    assert.match(stopped.status, /The conversion of large\.htm was stopped: another file was chosen/);
+    assert.deepEqual([stopped.progress, stopped.convert], [true, false]);
+    const result = await convert(page, { newWindow: false });
+    assert.equal(result.downloadName, 'firefox-slim.htm');
+    assert.equal(result.links, SUMMARIES['firefox.htm'].links);
+    // The stopped conversion never comes back to overwrite it.
+    await new Promise((r) => setTimeout(r, 3000));
+    assert.equal((await readResult(page)).downloadName, 'firefox-slim.htm');
+    const got = await download(page, () => page.click('#download'));
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, false)).text);
+    await opened.context.close();
+  });
+
+  test('the other answer stops a conversion and puts a page made with the old one away', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    await chooseFile(page, large);
+    await page.click('#convert');
+    await waitForProgress(page);
+    await page.click('#new-window');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /option was changed: convert again/);
+    assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+
+    const sample = SAMPLES.find((s) => s.endsWith('favorites.htm'));
+    await chooseFile(page, sample);
+    await convert(page, { newWindow: false });
+    await page.click('#new-window');
+    const after = await readResult(page);
+    assert.equal(after.downloadShown, false);
+    assert.match(after.status, /option was changed: convert again/);
+    assert.equal(await page.$eval('#preview', (frame) => frame.hidden), true);
+    await convert(page);
+    const got = await download(page, () => page.click('#download'));
+    assert.match(got.bytes.toString('latin1'), /TARGET="Slimmk"/);
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, true)).text);
+    await opened.context.close();
+  });
+});
+
+describe('history and the preview', () => {
+  test('conversions add nothing to the browser\'s history', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const before = await page.evaluate(() => history.length);
+    await chooseFile(page, SAMPLES.find((s) => s.endsWith('chrome.htm')));
+    for (const newWindow of [false, true, false]) {
+      await convert(page, { newWindow });
+      assert.equal(await page.evaluate(() => history.length), before);
+    }
+    await chooseFile(page, SAMPLES.find((s) => s.endsWith('favorites.htm')));
+    await convert(page);
+    assert.equal(await page.evaluate(() => history.length), before);
+    await opened.context.close();
+  });
+
+  test('leaving the page and coming Back, the chosen file converts', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const sample = SAMPLES.find((s) => s.endsWith('safari.htm'));
+    await chooseFile(page, sample);
+    await page.goto('data:text/html,<p>elsewhere</p>');
+    await page.goBack({ waitUntil: 'load' });
+    await page.waitForFunction(() => !document.getElementById('convert').disabled, { timeout: 10000 });
+    assert.match(await page.$eval('#chosen', (e) => e.textContent), /safari\.htm/);
+    const result = await convert(page, { newWindow: true });
+    assert.equal(result.downloadName, 'safari-slim.htm');
+    const got = await download(page, () => page.click('#download'));
+    assert.equal(withoutStamp(got.bytes).text, withoutStamp(nativePage(sample, true)).text);
+    await opened.context.close();
+  });
+
+  test('a link clicked in the preview opens in a window of its own, the preview staying', async () => {
+    const requests = [];
+    const server = http.createServer((request, response) => {
+      requests.push(request.url);
+      response.writeHead(200, { 'Content-Type': 'text/html' }).end('<p>landed</p>');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const address = `http://127.0.0.1:${server.address().port}/landing`;
+    const folder = tempDir('preview-link');
+    const file = path.join(folder, 'local.htm');
+    fs.writeFileSync(
+      file,
+      '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n' +
+        `<DL><p>\r\n<DT><A HREF="${address}">Landing</A>\r\n</DL><p>\r\n`
+    );
+    try {
+      const opened = await openPage(browser);
+      const { page } = opened;
+      await chooseFile(page, file);
+      await convert(page, { newWindow: false });
+      let frame = null;
+      for (let i = 0; i < 50 && !frame; i++) {
+        frame = page.frames().find((f) => f.parentFrame() === page.mainFrame() && f.url().startsWith('blob:'));
+        if (!frame || (await previewLinks(page)).length === 0) {
+          frame = null;
+          await new Promise((r) => setTimeout(r, 100));
+        }
+      }
+      assert.ok(frame, 'the preview shows the page');
+      const previewUrl = frame.url();
+      const opening = page.browserContext().waitForTarget((t) => t.url() === address, { timeout: 10000 });
+      await frame.click(`a[href="${address}"]`);
+      const target = await opening;
+      assert.equal(requests[0], '/landing');
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(frame.url(), previewUrl);
+      assert.ok(!frame.detached);
+      assert.equal((await previewLinks(page))[0], address);
+      await (await target.page())?.close();
+      await opened.context.close();
+    } finally {
+      server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('the page\'s words', () => {
+  // The browser's languages in its order; the first one the page has wins.
+  const choices = [
+    { languages: ['en-US', 'ja'], want: 'en' },
+    { languages: ['en', 'ja-JP'], want: 'en' },
+    { languages: ['fr-FR', 'ja-JP', 'en'], want: 'ja' },
+    { languages: ['ja'], want: 'ja' },
+    { languages: ['de-DE', 'fr'], want: 'en' }
+  ];
+  for (const { languages, want } of choices) {
+    test(`${languages.join(', ')}: ${want}`, async () => {
+      const opened = await openPage(browser, { languages });
+      assert.equal(await opened.page.$eval('html', (html) => html.lang), want);
+      const label = await opened.page.$eval('#convert', (b) => b.textContent);
+      assert.equal(label, want === 'ja' ? '変換' : 'Convert');
+      await opened.context.close();
+    });
+  }
+
+  // The name proposed for the download: the export's name less its extension and the spaces
+  // around it.
+  const names = [
+    ['my.favorites.htm', 'my.favorites-slim.htm'],
+    [' spaced name .htm', 'spaced name-slim.htm'],
+    ['bookmarks', 'bookmarks-slim.htm'],
+    ['Favorites.HTML', 'Favorites-slim.htm'],
+    ['.htm', 'favorites-slim.htm']
+  ];
+  test('the download\'s name: ' + names.map(([from]) => `"${from}"`).join(', '), async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const bytes = [...fs.readFileSync(SAMPLES.find((s) => s.endsWith('firefox.htm')))];
+    for (const [from, want] of names) {
+      await page.evaluate(
+        (data, name) => {
+          const transfer = new DataTransfer();
+          transfer.items.add(new File([new Uint8Array(data)], name, { type: 'text/html' }));
+          const drop = new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true });
+          document.getElementById('drop').dispatchEvent(drop);
+        },
+        bytes,
+        from
+      );
+      const result = await convert(page);
+      assert.equal(result.downloadName, want, from);
+      assert.equal(await page.$eval('#download', (a) => a.textContent), `Download ${want}`);
+    }
+    await opened.context.close();
+  });
+
+  // One of each count, in both languages.
+  const counts = [
+    { sample: 'ie8-utf8-bom.htm', en: 'Converted: 1 folder and 3 links.', ja: '変換しました: フォルダー 1 個、リンク 3 個。' },
+    { sample: 'bookmark-service.htm', en: 'Converted: 0 folders and 4 links.', ja: '変換しました: フォルダー 0 個、リンク 4 個。' }
+  ];
+  for (const language of ['en', 'ja']) {
+    test(`counts in ${language === 'ja' ? 'Japanese' : 'English'}, one and many`, async () => {
+      const opened = await openPage(browser, { languages: [language] });
+      const { page } = opened;
+      for (const c of counts) {
+        await chooseFile(page, SAMPLES.find((s) => s.endsWith(c.sample)));
+        const result = await convert(page);
+        assert.ok(result.status.startsWith(c[language]), result.status);
+      }
+      const folder = tempDir('one-byte');
+      fs.writeFileSync(path.join(folder, 'one.htm'), 'x');
+      await chooseFile(page, path.join(folder, 'one.htm'));
+      assert.match(await page.$eval('#chosen', (e) => e.textContent), language === 'ja' ? /（1 バイト）/ : /\(1 byte\)$/);
+      fs.rmSync(folder, { recursive: true, force: true });
+      await opened.context.close();
+    });
+  }
+
+  test('an error in dark mode reads at WCAG AA\'s contrast (4.5:1)', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const folder = tempDir('dark');
+    fs.writeFileSync(path.join(folder, 'notes.htm'), 'just notes\r\n');
+    await chooseFile(page, path.join(folder, 'notes.htm'));
+    for (const scheme of ['dark', 'light']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      const result = await convert(page);
+      assert.notEqual(result.error, '');
+      const [text, background] = await page.evaluate(() => {
+        const canvas = document.createElement('div');
+        canvas.style.backgroundColor = 'Canvas';
+        document.body.appendChild(canvas);
+        const colors = [getComputedStyle(document.getElementById('error')).color, getComputedStyle(canvas).backgroundColor];
+        canvas.remove();
+        return colors;
+      });
+      const luminance = (color) => {
+        const [r, g, b] = color.match(/\d+/g).slice(0, 3).map((v) => {
+          const c = Number(v) / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const [a, b] = [luminance(text), luminance(background)];
+      const contrast = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+      assert.ok(contrast >= 4.5, `${scheme}: ${text} on ${background}: ${contrast.toFixed(2)}:1`);
+    }
+    fs.rmSync(folder, { recursive: true, force: true });
+    await opened.context.close();
+  });
+
+  // The module's message for an error, where it gives one, looked up in the catalog with its
+  // argument put in: here the module is made to give one.
+  for (const [language, want] of [
+    ['en', 'Cannot open file my <b>.htm'],
+    ['ja', 'ファイル my <b>.htm は開けません']
+  ]) {
+    test(`an error the module words is told in the page's language: ${language}`, async () => {
+      const opened = await openPage(browser, { languages: [language] });
+      const { page } = opened;
+      await page.evaluate(() => {
+        const made = window.createSlimmkModule.toString();
+        const giving = function () {};
+        giving.toString = () =>
+          '(function (make) { return function (options) { var tell = options.onSummary;' +
+          ' options.onSummary = function (s) { s.messageId = "Cannot open file %s";' +
+          ' s.messageArgument = "my <b>.htm"; tell(s); }; return make(options); }; })(' +
+          made +
+          ')';
+        window.createSlimmkModule = giving;
+      });
+      const folder = tempDir('message');
+      fs.writeFileSync(path.join(folder, 'notes.htm'), 'just notes\r\n');
+      await chooseFile(page, path.join(folder, 'notes.htm'));
+      const result = await convert(page);
+      assert.equal(result.error, want);
+      fs.rmSync(folder, { recursive: true, force: true });
+      await opened.context.close();
+    });
+  }
+});
+
+// po/ja.po's translations as msgfmt takes them (fuzzy entries left out), each as a pattern in
+// which what the page puts in ({name}, %s) may be anything.
+function catalogPatterns() {
+  const patterns = [];
+  for (const block of fs.readFileSync(path.join(SOURCE_DIR, 'po/ja.po'), 'utf8').split(/\n\s*\n/)) {
+    if (/^#,.*\bfuzzy\b/m.test(block)) continue;
+    const strings = {};
+    let key = null;
+    for (const line of block.split('\n')) {
+      const start = line.match(/^(msgctxt|msgid|msgid_plural|msgstr(?:\[\d+\])?)\s+"(.*)"$/);
+      const more = line.match(/^"(.*)"$/);
+      if (start) strings[(key = start[1])] = JSON.parse(`"${start[2]}"`);
+      else if (more && key) strings[key] += JSON.parse(`"${more[1]}"`);
+    }
+    for (const [name, text] of Object.entries(strings)) {
+      if (!name.startsWith('msgstr') || !text || strings.msgid === '') continue;
+      const escaped = text.replace(/[.*+?^$()|[\]\\]/g, '\\$&');
+      patterns.push(new RegExp(`^${escaped.replace(/\{\w+\}|%s/g, '.+')}$`, 's'));
+    }
+  }
+  return patterns;
+}
+
+describe('the Japanese texts', () => {
+  test('are typed nowhere in the page\'s own files', () => {
+    for (const file of ['slimmk.js', 'slimmk-worker.js', 'index.html']) {
+      const text = fs.readFileSync(path.join(SOURCE_DIR, 'web', file), 'utf8');
+      assert.doesNotMatch(text, /[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]/, file);
+    }
+  });
+
+  test('every one the page shows is po/ja.po\'s', async () => {
+    const patterns = catalogPatterns();
+    const opened = await openPage(browser, { languages: ['ja-JP', 'ja'] });
+    const { page } = opened;
+    // Every text the page shows, and the titles it gives.
+    const shown = () =>
+      page.evaluate(() => {
+        const texts = [];
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const text = node.textContent.trim();
+          if (text && node.parentElement.checkVisibility()) texts.push(text);
+        }
+        for (const element of document.querySelectorAll('[title]')) texts.push(element.title);
+        return texts;
+      });
+    // The page's name and what comes from the export or the file.
+    const data = /^(Slimmark|[\d,]+|UTF-8|Shift_JIS)$/;
+    const unknown = new Set();
+    const check = async () => {
+      for (const text of await shown()) {
+        if (!data.test(text) && !patterns.some((p) => p.test(text))) unknown.add(text);
+      }
+    };
+    await check();
+    await chooseFile(page, SAMPLES.find((s) => s.endsWith('chrome.htm')));
+    await check();
+    await convert(page);
+    await check();
+    await page.click('#new-window');
+    await check();
+    const folder = tempDir('texts');
+    fs.writeFileSync(path.join(folder, 'notes.htm'), 'just notes\r\n');
+    await chooseFile(page, path.join(folder, 'notes.htm'));
+    await convert(page);
+    await check();
+    fs.rmSync(folder, { recursive: true, force: true });
+    assert.deepEqual([...unknown], []);
+    await opened.context.close();
   });
 });

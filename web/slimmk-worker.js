@@ -21,6 +21,7 @@ function slimmkWorker(createModule) {
     var module;
 
     // The page comes in blocks of a few megabytes, each copied out of the heap as it comes.
+    // The module hands addresses over unsigned (web/main.cpp).
     function takePiece(pointer, size) {
       blocks.push(module.HEAPU8.slice(pointer, pointer + size));
       written += size;
@@ -41,7 +42,8 @@ function slimmkWorker(createModule) {
 
     return module.ready.then(function (ready) {
       module = ready;
-      var pointer = module._slimmk_export_buffer(file.size);
+      // A function of the module returns an address as a signed number: taken unsigned.
+      var pointer = module._slimmk_export_buffer(file.size) >>> 0;
       if (!pointer && file.size > 0) return { outcome: 4 };
       return readInto(file, pointer).then(function () {
         var outcome = module._slimmk_convert(newWindow ? 1 : 0, japanese ? 1 : 0);
@@ -56,8 +58,10 @@ function slimmkWorker(createModule) {
 
     // The file's bytes into the module's heap at `pointer`, told to the page as they come. A
     // stream read into a buffer of our own is the fastest way a browser gives (about twice as
-    // fast as reading slices); the heap itself cannot be handed to the stream. A file that
-    // changed or went away since it was chosen fails here, and is told as such.
+    // fast as reading slices); the heap itself cannot be handed to the stream. The buffer in
+    // the heap holds the size the file had when it was chosen: a file that changed or went
+    // away since then, or that yields more or fewer bytes than that, fails here, and is told
+    // as such.
     function readInto(file, pointer) {
       var offset = 0;
       var told = 0;
@@ -68,6 +72,7 @@ function slimmkWorker(createModule) {
         }
       }
       function store(bytes) {
+        if (bytes.length > file.size - offset) throw unreadable();
         // The heap as it is now: making room for the export may have grown the memory.
         module.HEAPU8.set(bytes, pointer + offset);
         offset += bytes.length;
@@ -76,22 +81,45 @@ function slimmkWorker(createModule) {
       if (typeof ReadableStreamBYOBReader === 'undefined') {
         var reader = new FileReaderSync();
         while (offset < file.size) {
-          store(new Uint8Array(reader.readAsArrayBuffer(file.slice(offset, offset + READ_STEP))));
+          var slice;
+          try {
+            slice = reader.readAsArrayBuffer(file.slice(offset, offset + READ_STEP));
+          } catch (error) {
+            throw unreadable();
+          }
+          // A file cut short since it was chosen gives nothing more.
+          if (slice.byteLength === 0) throw unreadable();
+          store(new Uint8Array(slice));
         }
         return Promise.resolve();
       }
       var stream = file.stream().getReader({ mode: 'byob' });
       var buffer = new ArrayBuffer(BOUNCE);
       function next() {
-        return stream.read(new Uint8Array(buffer)).then(function (chunk) {
-          if (chunk.done) return undefined;
-          store(chunk.value);
-          buffer = chunk.value.buffer;
-          return next();
-        });
+        return stream.read(new Uint8Array(buffer)).then(
+          function (chunk) {
+            if (chunk.done) {
+              if (offset !== file.size) throw unreadable();
+              return undefined;
+            }
+            store(chunk.value);
+            buffer = chunk.value.buffer;
+            return next();
+          },
+          function () {
+            throw unreadable();
+          }
+        );
       }
       return next();
     }
+  }
+
+  // The file can no longer be read as it was chosen.
+  function unreadable() {
+    var error = new Error('the file can no longer be read');
+    error.unreadable = true;
+    return error;
   }
 
   self.onmessage = function (event) {
@@ -108,6 +136,10 @@ function slimmkWorker(createModule) {
         post(result);
       },
       function (error) {
+        if (error && error.unreadable) {
+          post({ type: 'done', outcome: 'unreadable' });
+          return;
+        }
         // The module aborts when memory can grow no further outside the allocator (its stack,
         // a table); a RangeError is the script's own memory running out.
         var text = String(error && error.message ? error.message : error);

@@ -1,120 +1,172 @@
 // The page: choose or drop an export, answer the new-window question with the checkbox,
 // convert in a worker, then see the summary and the preview and download the page. Nothing is
 // sent anywhere; the page's policy forbids every connection.
-/* global createSlimmkModule, slimmkWorker */
+// The texts are English here and looked up in the message catalogs (slimmk-texts.js, made from
+// po/*.po as the other programs' texts are): _ looks one up, N_ marks one looked up where it is
+// shown, ngettext chooses the form for a count.
+/* global createSlimmkModule, slimmkWorker, slimmkCatalogs */
 'use strict';
 
 (function () {
-  var TEXTS = {
-    en: {
-      intro:
-        "Turns a browser's favorites export into a small plain page. The file stays on this " +
-        'computer: nothing is uploaded.',
-      fileLabel: 'Favorites export (HTML)',
-      dropHint: 'Choose the file, or drop it here.',
-      chosen: 'Chosen: {name} ({size})',
-      newWindow: 'Open the links in a new window when clicked',
-      convert: 'Convert',
-      converting: 'Converting…',
-      result: 'Result',
-      folders: 'Folders',
-      links: 'Links',
-      encoding: 'Encoding',
-      layout: 'Conversion',
-      classic: 'classic (the layout of Internet Explorer 5)',
-      tidy: 'other layout (rewritten as a tidy page)',
-      download: 'Download {name}',
-      preview: 'Preview of the converted page',
-      noPreview: 'The page is too large to preview here; download it to see it.',
-      done: 'Converted: {folders} folders and {links} links. The page is ready to download as {name}.',
-      notExport: 'This is not an exported favorites file.',
-      empty: 'The file is empty.',
-      tooFew: 'The file has too few lines for an exported favorites file.',
-      memory: 'There is not enough memory to convert this file in this browser.',
-      failed: 'The conversion failed: {detail}',
-      bytes: '{n} bytes'
-    },
-    ja: {
-      intro:
-        'ブラウザーからエクスポートしたお気に入りを、小さくシンプルなページにします。' +
-        'ファイルはこのコンピューターから出ません（アップロードはしません）。',
-      fileLabel: 'エクスポートしたお気に入り (HTML)',
-      dropHint: 'ファイルを選ぶか、ここにドロップしてください。',
-      chosen: '選択: {name}（{size}）',
-      newWindow: 'アドレスをクリックしたときに新しいウィンドウで開くようにする',
-      convert: '変換',
-      converting: '変換しています…',
-      result: '結果',
-      folders: 'フォルダー',
-      links: 'リンク',
-      encoding: '文字コード',
-      layout: '変換の方法',
-      classic: '従来の形式（Internet Explorer 5 の形式）',
-      tidy: 'その他の形式（整えたページに書き直し）',
-      download: '{name} をダウンロード',
-      preview: '変換したページのプレビュー',
-      noPreview: 'ページが大きいため、ここではプレビューしません。ダウンロードしてご覧ください。',
-      done: '変換しました: フォルダー {folders} 個、リンク {links} 個。{name} としてダウンロードできます。',
-      notExport: '有効なエクスポートされたお気に入りファイルではありません。',
-      empty: 'ファイルが空です。',
-      tooFew: 'エクスポートされたお気に入りファイルにしては行が足りません。',
-      memory: 'メモリが不足しているため、このブラウザーではこのファイルを変換できません。',
-      failed: '変換できませんでした: {detail}',
-      bytes: '{n} バイト'
-    }
+  // The texts of the page's fixed elements, by the names their data-text attributes give.
+  var FIXED = {
+    intro: N_(
+      "Turns a browser's favorites export into a small plain page. The file stays on this " +
+        'computer: nothing is uploaded.'
+    ),
+    fileLabel: N_('Favorites export (HTML)'),
+    dropHint: N_('Choose the file, or drop it here.'),
+    newWindow: N_('Open the links in a new window when clicked'),
+    convert: N_('Convert'),
+    converting: N_('Converting...'),
+    result: N_('Result'),
+    folders: N_('Folders'),
+    links: N_('Links'),
+    encoding: N_('Encoding'),
+    layout: N_('Conversion'),
+    preview: N_('Preview of the converted page')
   };
   // Larger pages are offered for download only: a browser takes long to lay out hundreds of
   // megabytes of lists, and the page would be slow to use meanwhile.
   var PREVIEW_LIMIT = 32 << 20;
-  // The outcomes of the module's slimmk_convert (web/page_conversion.h).
-  var OUTCOME_TEXT = { 1: 'notExport', 2: 'empty', 3: 'tooFew', 4: 'memory' };
+  // The outcomes of the module's slimmk_convert (web/page_conversion.h), and the worker's own
+  // for a file it can no longer read, worded where the module gives no message of its own.
+  var OUTCOME_TEXT = {
+    1: N_('This is not a valid exported favorites file.'),
+    2: N_('The file is empty'),
+    3: N_('The file has too few lines for an exported favorites file'),
+    4: N_('There is not enough memory to convert this file in this browser.'),
+    unreadable: N_(
+      'The file could no longer be read: it was changed, moved or deleted after it was chosen. ' +
+        'Choose it again.'
+    )
+  };
+  // Links clicked in the preview open in a window of their own, never in the preview's place.
+  var PREVIEW_LINKS = '\r\n<base target="_blank">\r\n';
 
   var language = chooseLanguage();
-  var texts = TEXTS[language];
+  var catalog = language === 'en' ? null : slimmkCatalogs[language];
+  var englishPlural = new Intl.PluralRules('en');
   var $ = function (id) {
     return document.getElementById(id);
   };
   var chosenFile = null;
-  var worker = null;
+  // The conversion under way: its worker and the file it converts.
+  var running = null;
   var pageUrl = null;
+  var previewUrl = null;
 
+  // The first of the browser's languages that the page has; English where it has none.
   function chooseLanguage() {
     var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+    var known = Object.keys(slimmkCatalogs);
     for (var i = 0; i < wanted.length; i++) {
-      var tag = String(wanted[i] || '').toLowerCase();
-      if (tag.indexOf('ja') === 0) return 'ja';
-      if (tag.indexOf('en') === 0) return 'en';
+      var tag = String(wanted[i] || '')
+        .toLowerCase()
+        .replace(/-/g, '_');
+      if (tag === 'en' || tag.indexOf('en_') === 0) return 'en';
+      for (var j = 0; j < known.length; j++) {
+        var name = known[j].toLowerCase();
+        if (tag === name || tag.indexOf(name + '_') === 0) return known[j];
+      }
     }
     return 'en';
   }
 
-  function say(key, values) {
-    return texts[key].replace(/\{(\w+)\}/g, function (all, name) {
-      return values && name in values ? String(values[name]) : all;
+  function N_(text) {
+    return text;
+  }
+
+  function _(text) {
+    var translated = catalog && catalog.messages[text];
+    return typeof translated === 'string' && translated ? translated : text;
+  }
+
+  function ngettext(one, other, n) {
+    var forms = catalog && catalog.messages[one];
+    if (Array.isArray(forms)) {
+      var form = forms[catalog.plural(n)];
+      if (form) return form;
+    }
+    return englishPlural.select(n) === 'one' ? one : other;
+  }
+
+  // The text with each {name} replaced by its value, and %s by values['%s'].
+  function fill(text, values) {
+    return text.replace(/\{(\w+)\}|%s/g, function (all, name) {
+      var key = name || all;
+      return values && key in values ? String(values[key]) : all;
     });
   }
 
   function applyTexts() {
     document.documentElement.lang = language;
     var nodes = document.querySelectorAll('[data-text]');
-    for (var i = 0; i < nodes.length; i++) nodes[i].textContent = say(nodes[i].getAttribute('data-text'));
-    $('preview').title = say('preview');
+    for (var i = 0; i < nodes.length; i++) nodes[i].textContent = _(FIXED[nodes[i].getAttribute('data-text')]);
+    $('preview').title = _(FIXED.preview);
   }
 
   function formatNumber(n) {
     return Number(n).toLocaleString(language);
   }
 
-  // The proposed name: the export's name with "-slim" before a ".htm" extension.
+  // The proposed name: the export's name without its extension and the spaces around it, with
+  // "-slim.htm" after it.
   function proposedName(fileName) {
-    var base = fileName.replace(/\.[^.]*$/, '') || 'favorites';
+    var base = fileName.replace(/\.[^.]*$/, '').trim() || 'favorites';
     return base + '-slim.htm';
   }
 
+  // Stops the conversion under way, if any, and says why.
+  function stopRunning(why) {
+    if (!running) return;
+    running.worker.terminate();
+    var name = running.file.name;
+    running = null;
+    $('progress-box').hidden = true;
+    $('status').textContent = fill(why, { name: name });
+  }
+
   function choose(file) {
+    var wasRunning = !!running;
+    stopRunning(_('The conversion of {name} was stopped: another file was chosen.'));
+    if (!wasRunning) clearResult();
     chosenFile = file || null;
-    $('chosen').textContent = file ? say('chosen', { name: file.name, size: say('bytes', { n: formatNumber(file.size) }) }) : '';
+    $('chosen').textContent = file
+      ? fill(_('Chosen: {name} ({size})'), {
+          name: file.name,
+          size: fill(ngettext('{n} byte', '{n} bytes', file.size), { n: formatNumber(file.size) })
+        })
+      : '';
     $('convert').disabled = !file;
+  }
+
+  // A page made with the other answer is no longer the one asked for.
+  function optionChanged() {
+    var shown = !$('download-box').hidden || !!running;
+    var wasRunning = !!running;
+    stopRunning(_('The option was changed: convert again to make the page with it.'));
+    if (!shown) return;
+    if (!wasRunning) {
+      clearResult();
+      $('status').textContent = _('The option was changed: convert again to make the page with it.');
+    }
+    $('convert').disabled = !chosenFile;
+  }
+
+  // A frame of its own for each page shown: navigating one frame from page to page would add
+  // entries to the browser's history, and Back would then go through them.
+  function newPreview(url) {
+    var old = $('preview');
+    var frame = document.createElement('iframe');
+    frame.id = 'preview';
+    frame.className = old.className;
+    frame.title = old.title;
+    // No script, no access to this page; a link followed opens a window of its own.
+    frame.setAttribute('sandbox', 'allow-popups allow-popups-to-escape-sandbox');
+    if (url) frame.src = url;
+    else frame.hidden = true;
+    old.parentNode.replaceChild(frame, old);
   }
 
   function clearResult() {
@@ -122,17 +174,38 @@
     $('error').textContent = '';
     $('summary').hidden = true;
     $('download-box').hidden = true;
-    $('preview').hidden = true;
-    $('preview').removeAttribute('src');
+    if (!$('preview').hidden || $('preview').hasAttribute('src')) newPreview(null);
     $('no-preview').textContent = '';
     if (pageUrl) URL.revokeObjectURL(pageUrl);
+    if (previewUrl) URL.revokeObjectURL(previewUrl);
     pageUrl = null;
+    previewUrl = null;
+  }
+
+  // Where the focus was on a control the conversion hides or disables, it goes to `target`.
+  function keepFocus(target) {
+    var active = document.activeElement;
+    if (!active || active === document.body || active === $('convert') || active === $('progress-box')) {
+      target.focus();
+    }
   }
 
   function showError(text) {
     $('progress-box').hidden = true;
     $('error').textContent = text;
     $('convert').disabled = !chosenFile;
+    // The way on is to choose a file (again).
+    keepFocus($('file'));
+  }
+
+  function errorText(message) {
+    var summary = message.summary;
+    if (summary && summary.messageId) {
+      return fill(_(summary.messageId), { '%s': summary.messageArgument || '' });
+    }
+    if (OUTCOME_TEXT[message.outcome]) return _(OUTCOME_TEXT[message.outcome]);
+    var detail = (summary && summary.message) || message.detail || '';
+    return fill(_('The conversion failed: {detail}'), { detail: detail });
   }
 
   // Reading is the first two fifths of the bar, the conversion's steps the next, writing the
@@ -148,33 +221,36 @@
 
   function showResult(result, fileName) {
     $('progress-box').hidden = true;
-    $('convert').disabled = false;
+    $('convert').disabled = !chosenFile;
     var summary = result.summary;
     var charset = summary.charset || 'Shift_JIS';
     var name = proposedName(fileName);
     $('folders').textContent = formatNumber(summary.folders);
     $('links').textContent = formatNumber(summary.links);
     $('encoding').textContent = charset;
-    $('layout').textContent = say(summary.classic ? 'classic' : 'tidy');
+    $('layout').textContent = summary.classic
+      ? _('classic (the layout of Internet Explorer 5)')
+      : _('other layout (rewritten as a tidy page)');
     $('summary').hidden = false;
 
     // The page's bytes as they are; the type only tells the preview how to read them.
-    var page = new Blob([result.page], { type: 'text/html; charset=' + charset });
+    var type = 'text/html; charset=' + charset;
+    var page = new Blob([result.page], { type: type });
     pageUrl = URL.createObjectURL(page);
     var link = $('download');
     link.href = pageUrl;
     link.download = name;
-    link.textContent = say('download', { name: name });
+    link.textContent = fill(_('Download {name}'), { name: name });
     $('download-box').hidden = false;
     if (page.size <= PREVIEW_LIMIT) {
-      $('preview').src = pageUrl;
-      $('preview').hidden = false;
+      previewUrl = URL.createObjectURL(new Blob([result.page, PREVIEW_LINKS], { type: type }));
+      newPreview(previewUrl);
     } else {
-      $('no-preview').textContent = say('noPreview');
+      $('no-preview').textContent = _('The page is too large to preview here; download it to see it.');
     }
-    $('status').textContent = say('done', {
-      folders: formatNumber(summary.folders),
-      links: formatNumber(summary.links),
+    $('status').textContent = fill(_('Converted: {folders} and {links}. The page is ready to download as {name}.'), {
+      folders: fill(ngettext('{n} folder', '{n} folders', summary.folders), { n: formatNumber(summary.folders) }),
+      links: fill(ngettext('{n} link', '{n} links', summary.links), { n: formatNumber(summary.links) }),
       name: name
     });
     link.focus();
@@ -191,39 +267,43 @@
     return started;
   }
 
+  // One conversion at a time: Convert stays disabled until it ends, and choosing another file
+  // or answering otherwise stops it.
   function convert() {
-    if (!chosenFile) return;
-    if (worker) worker.terminate();
+    if (!chosenFile || running) return;
     clearResult();
     var file = chosenFile;
-    $('convert').disabled = true;
+    var worker = startWorker();
+    var conversion = { worker: worker, file: file };
+    running = conversion;
     $('progress').value = 0;
     $('progress-box').hidden = false;
-    $('status').textContent = say('converting');
-    worker = startWorker();
+    keepFocus($('progress-box'));
+    $('convert').disabled = true;
+    $('status').textContent = _(FIXED.converting);
+    function end() {
+      worker.terminate();
+      var current = running === conversion;
+      if (current) running = null;
+      return current;
+    }
     worker.onmessage = function (event) {
       var message = event.data;
+      if (running !== conversion) return;
       if (message.type === 'progress') {
         showProgress(message);
         return;
       }
-      worker.terminate();
-      worker = null;
+      end();
       $('status').textContent = '';
-      if (message.outcome === 0) {
-        showResult(message, file.name);
-      } else if (OUTCOME_TEXT[message.outcome]) {
-        showError(say(OUTCOME_TEXT[message.outcome]));
-      } else {
-        var detail = (message.summary && message.summary.message) || message.detail || '';
-        showError(say('failed', { detail: detail }));
-      }
+      if (message.outcome === 0) showResult(message, file.name);
+      else showError(errorText(message));
     };
     worker.onerror = function (event) {
       event.preventDefault();
-      if (worker) worker.terminate();
-      worker = null;
-      showError(say('failed', { detail: event.message || '' }));
+      if (!end()) return;
+      $('status').textContent = '';
+      showError(fill(_('The conversion failed: {detail}'), { detail: event.message || '' }));
     };
     worker.postMessage({ file: file, newWindow: $('new-window').checked, japanese: language === 'ja' });
   }
@@ -250,13 +330,23 @@
     });
   }
 
+  // Coming back to the page, the browser may give the file input the file chosen before.
+  function takeRestoredFile() {
+    var files = $('file').files;
+    var file = files && files.length ? files[0] : null;
+    if (file && file !== chosenFile && !running) choose(file);
+  }
+
   applyTexts();
   setUpDropping();
   $('file').addEventListener('change', function () {
     choose(this.files && this.files[0]);
   });
+  $('new-window').addEventListener('change', optionChanged);
   $('form').addEventListener('submit', function (event) {
     event.preventDefault();
     convert();
   });
+  takeRestoredFile();
+  window.addEventListener('pageshow', takeRestoredFile);
 })();
