@@ -48,8 +48,9 @@ std::string OnPage(std::string_view raw, PageCharset charset, TextPlace place) {
 
 // The tidy page for the loaded `document`, whatever rules the program would pick for it: the
 // same page twice; no markup but the page's own, whatever the texts hold; every byte valid in
-// the declared charset; a size in proportion to the export; and reading it back gives every
-// entry the reader finds in the export, in order, with its text and address as written.
+// the declared charset; besides its head, at most ten and a quarter times the export; and
+// reading it back gives every entry the reader finds in the export, in order, with its text and
+// address as written.
 void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   TStringList page = document;
   RewriteAsTidyPage(page, open_in_new_window, std::nullopt);
@@ -68,7 +69,9 @@ void CheckTidyPage(const TStringList& document, bool open_in_new_window) {
   std::size_t export_bytes = 0;
   for (std::ptrdiff_t i = 0; i < document.Count(); ++i)
     export_bytes += document.LineView(i).size() + 1;
-  CHECK(text.size() <= export_bytes * 8 + 1024);
+  // The smallest entries give the most: a link named by one byte that the charset does not
+  // have, four bytes of the export, is 41 bytes of the page with its indentation.
+  CHECK(text.size() <= export_bytes * 41 / 4 + 1024);
 
   const BookmarkTree export_tree = ReadLines(document);
   const BookmarkTree page_tree = ReadLines(page);

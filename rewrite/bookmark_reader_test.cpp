@@ -138,6 +138,20 @@ TEST(BookmarkReader, ReadsTheLayoutsOfTheBrowsers) {
        {"L:u>t</A>\n|", "L:v|w"}},
       {"a > inside a quoted address", "<DT><A HREF=\"a>b\" ADD_DATE=\"1\">t</A>", {"L:a>b|t"}},
       {"a name over lines", "<DT><H3>two\nlines</H3>", {"F:two\nlines"}},
+      {"a raw-text element of eight letters hides up to its own end tag",
+       "<DT><A HREF=\"u\">a<textarea>b</textarea>c<noscript>d</noscript>e<template>f</template>g"
+       "</A>",
+       {"L:u|aceg"}},
+      {"a separator ends what an element left open hides",
+       "<DT><A HREF=\"u\">x<script>\n<HR>\n<DT><A HREF=\"v\">w</A>",
+       {"L:u|x", "-", "L:v|w"}},
+      {"\"-!>\" with one dash does not end a comment",
+       "<!-- a -!>\n<DT><A HREF=\"no\">no</A> -->\n<DT><A HREF=\"u\">t</A>",
+       {"L:u|t"}},
+      {"dashes at a line's end and \">\" on the next end no comment",
+       "<!-- a --\n><DT><A HREF=\"no\">no</A> --!\n><DT><A HREF=\"no\">no</A> -->\n"
+       "<DT><A HREF=\"u\">t</A>",
+       {"L:u|t"}},
       {"byte order mark before the marker",
        "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DT><A HREF=\"u\">t</A>",
        {"L:u|t"}},
@@ -158,6 +172,13 @@ TEST(BookmarkReader, FindsTheCharsetThatTheHeadDeclares) {
       // Only the head counts: a META among the entries is no declaration of the file.
       {"<DL><DT><A HREF=\"u\">t</A><META CONTENT=\"charset=EUC-JP\"></DL>", ""},
       {"<META CONTENT=\"charset=ISO-8859-1\"><META CONTENT=\"charset=UTF-8\">", "ISO-8859-1"},
+      // The body begins with its first list or entry, before any item is complete.
+      {"<DL><p><META CONTENT=\"charset=EUC-JP\"><DT><A HREF=\"u\">t</A></DL>", ""},
+      {"<DT><A HREF=\"u\"><META CHARSET=EUC-JP>t</A>", ""},
+      {"<DT><H3><META CHARSET=EUC-JP>F</H3>", ""},
+      {"<DD><META CHARSET=EUC-JP>about", ""},
+      // The export's title and heading are still its head.
+      {"<TITLE>t</TITLE><H1>h</H1><META CHARSET=EUC-JP><DL>", "EUC-JP"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadBookmarks(c.text).declared_charset, c.charset) << c.text;

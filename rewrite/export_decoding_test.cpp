@@ -53,6 +53,8 @@ TEST(ExportDecoding, Utf16AsUtf8) {
   } cases[] = {
       {"ASCII and kana", u"<A>\u304A\u6C17</A>", "<A>\xE3\x81\x8A\xE6\xB0\x97</A>"},
       {"beyond the BMP", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      // The first low surrogate, DC00, pairs like any other.
+      {"low surrogate DC00", u"\U00010000\U0001F400", "\xF0\x90\x80\x80\xF0\x9F\x90\x80"},
       {"a lone high surrogate", std::u16string(1, u'\xD83D') + u"a",
        "\xEF\xBF\xBD"
        "a"},
@@ -85,6 +87,8 @@ TEST(ExportDecoding, Iso2022JpAsEucJp) {
       {"JIS X 0212", "\x1B$(D0!\x1B(B", "\x8F\xB0\xA1"},
       {"JIS-Roman as ASCII", "\x1B(Jabc\x1B(B", "abc"},
       {"a line break goes back to ASCII", "\x1B$B$*\n<A>", "\xA4\xAA\n<A>"},
+      {"so does a CR", "\x1B$B$*\r<A>\x1B(I1\r\n<A>", "\xA4\xAA\r<A>\x8E\xB1\r\n<A>"},
+      {"half-width katakana, first to last", "\x1B(I!_\x1B(B", "\x8E\xA1\x8E\xDF"},
       {"a pair cut off", "\x1B$B$\x1B(B", "&#xFFFD;"},
   };
   for (const Case& c : cases) EXPECT_EQ(EucJpFromIso2022Jp(c.iso), c.euc) << c.name;

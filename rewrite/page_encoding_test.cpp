@@ -141,6 +141,10 @@ TEST(PageEncoding, UndeclaredBytesAsBrowsersJudgeThem) {
        {"<H3>\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA</H3>",
         "<A>\xA5\xCB\xA5\xE5\xA1\xBC\xA5\xB9</A>"},
        "EUC-JP"},
+      // A stray byte for every UTF-8 character: no longer "a few".
+      {"as many stray bytes as UTF-8 characters",
+       {"<A>caf\xC3\xA9</A>", "<A>\xFF</A>"},
+       "windows-1252"},
       {"windows-1252, German",
        {"<A>Stra\xDF"
         "e</A>",

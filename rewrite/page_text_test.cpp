@@ -51,6 +51,30 @@ TEST(PageText, MarkupInATextStaysText) {
   EXPECT_EQ(Written(std::string_view("n\0ul", 4), PageCharset::kUtf8, TextPlace::kContent), "nul");
 }
 
+// A reference is read as far as a browser reads it, no further and no less: the page keeps
+// what a browser shows as one character and ends it where the browser ends it.
+TEST(PageText, ReferencesReadAsFarAsABrowserReadsThem) {
+  struct Case {
+    const char* raw;
+    const char* content;
+    const char* attribute;
+  } cases[] = {
+      // The "x" of a hexadecimal number in either case.
+      {"&#X3C; &#X3c", "&#X3C; &#X3c;", "&#X3C; &#X3c;"},
+      // A decimal number ends at its first other character, a hexadecimal letter too.
+      {"&#38abc;", "&#38;abc;", "&#38;abc;"},
+      {"&#38abc", "&#38;abc", "&#38;abc"},
+      {"&#x26abcg", "&#x26abc;g", "&#x26abc;g"},
+      // A name runs over its digits: "&frac12;" is one character, not "&frac" and "12;".
+      {"&frac12; &sup2; &there4;", "&frac12; &sup2; &there4;", "&frac12; &sup2; &there4;"},
+      {"&sup2 &frac34 &sup1x", "&sup2; &frac34; &sup1;x", "&sup2; &frac34; &amp;sup1x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Written(c.raw, PageCharset::kUtf8, TextPlace::kContent), c.content) << c.raw;
+    EXPECT_EQ(Written(c.raw, PageCharset::kUtf8, TextPlace::kAttribute), c.attribute) << c.raw;
+  }
+}
+
 TEST(PageText, EveryByteValidInThePagesCharset) {
   struct Case {
     const char* name;

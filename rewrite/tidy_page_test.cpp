@@ -232,8 +232,79 @@ TEST(TidyPage, ThePageStaysInProportionToAnyExport) {
     document.SetText(text);
     RewriteAsTidyPage(document, true, std::nullopt);
     const std::size_t page = document.Text().size();
-    EXPECT_LE(page, text.size() * 8 + 1024) << c.name << ": " << page << " from " << text.size();
+    EXPECT_LE(page, text.size() * 41 / 4 + 1024)
+        << c.name << ": " << page << " from " << text.size();
   }
+}
+
+// The bound on the page: besides its head (a kilobyte), ten and a quarter bytes for each byte of
+// the export. What comes closest are the smallest entries, since each line of the page costs
+// the same whatever the size of its entry: a link named by one byte, with a TARGET on every
+// link (29 bytes of markup and line break) and four blanks before it, and its name written as
+// much as eight times longer ("&#xFFFD;" for a byte that a Japanese charset does not have).
+TEST(TidyPage, TheSmallestEntriesComeClosestToTheBound) {
+  struct Case {
+    const char* name;
+    std::string head;  // what the export declares before its entries
+    std::string entry;
+    bool new_window;
+    std::size_t page_bytes;  // the page's bytes for each entry
+    bool at_bound;           // 41 bytes of page for 4 of the export
+  } cases[] = {
+      {"a link named by a letter", "", "<a>x", true, 34, false},
+      {"a link named by an ampersand", "", "<a>&", true, 38, false},
+      {"a link named by a byte UTF-8 does not have", "<meta charset=utf-8>", "<a>\xFF", true, 36,
+       false},
+      {"a link named by a byte Shift-JIS does not have", "<meta charset=shift_jis>", "<a>\xFD",
+       true, 41, true},
+      {"a link named by a byte EUC-JP does not have", "<meta charset=euc-jp>", "<a>\x80", true, 41,
+       true},
+      {"the same without a TARGET", "<meta charset=euc-jp>", "<a>\x80", false, 25, false},
+      {"a link with an empty address, ended by the next tag", "", "<a href", true, 41, false},
+      // Four blanks for three bytes: the indentation's budget, the export's size, runs out.
+      {"a folder without a name, ended by the next tag", "", "<h3", true, 18, false},
+      {"a separator, ended by the next tag", "", "<hr", true, 9, false},
+      {"a folder named by a byte EUC-JP does not have", "<meta charset=euc-jp>", "<h3>\x80", true,
+       27, false},
+      {"a description of such a byte", "<meta charset=euc-jp>", "<dd>\x80", true, 18, false},
+  };
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+  const auto export_of = [&](const Case& c, int entries) {
+    std::string text = marker + c.head + "\n";
+    for (int i = 0; i < entries; ++i) text += c.entry;
+    return text;
+  };
+  const auto page_of = [](const std::string& text, bool new_window) {
+    TStringList document;
+    document.SetText(text);
+    RewriteAsTidyPage(document, new_window, std::nullopt);
+    return document.Text().size();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string small = export_of(c, 1000), large = export_of(c, 2000);
+    const std::size_t small_page = page_of(small, c.new_window);
+    const std::size_t large_page = page_of(large, c.new_window);
+    EXPECT_EQ(large_page - small_page, 1000 * c.page_bytes);
+    EXPECT_LE(c.page_bytes * 4, c.entry.size() * 41);
+    EXPECT_EQ(c.page_bytes * 4 == c.entry.size() * 41, c.at_bound);
+    EXPECT_LE(large_page, large.size() * 41 / 4 + 1024);
+  }
+}
+
+// The page's block grows at once to what a piece needs, where doubling it is not enough: a
+// long name written eight times longer, right after the head.
+TEST(TidyPage, OneLongTextGrowsThePageAtOnce) {
+  const std::string name(3000, '\x80');
+  TStringList document;
+  document.SetText("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<meta charset=euc-jp>\n<a>" + name +
+                   "</a>\n<a>x</a>\n");
+  RewriteAsTidyPage(document, false, std::nullopt);
+  std::string written;
+  for (std::size_t i = 0; i < name.size(); ++i) written += "&#xFFFD;";
+  const std::string page = document.Text();
+  EXPECT_NE(page.find("\r\n    <LI><A>" + written + "</A>\r\n    <LI><A>x</A>\r\n</UL><p>\r\n"),
+            std::string::npos);
 }
 
 // Lists nested far deeper than any browser makes them indent no further after a point: the page
