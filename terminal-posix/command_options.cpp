@@ -38,7 +38,8 @@ constexpr OptionSpec kOptions[] = {
         "replaced without asking first. '-' writes the page to\n"
         "standard output")},
     {"output-dir", required_argument, kOutputDirKey, "DIR",
-     N_("save the page of each FILE as DIR/its name, without asking")},
+     N_("save the page of each FILE as DIR/its name, without asking;\n"
+        "a FILE is never replaced")},
     {"new-window", no_argument, kNewWindowKey, nullptr, N_("links open in a new browser window")},
     {"same-window", no_argument, kSameWindowKey, nullptr,
      N_("links open in the browser's current window")},
