@@ -27,6 +27,9 @@ struct ConversionResult {
   std::ptrdiff_t lines_loaded = -1;
   // NUL bytes left out of an export that was read on past them.
   std::size_t nul_bytes_left_out = 0;
+  // Entries of the export that show nothing and so make nothing on a tidy page: links with
+  // neither an address nor a name, descriptions without text.
+  std::size_t entries_left_out = 0;
   // Made by the classic line rules; otherwise by the tidy page writer.
   bool classic = false;
   // The export's encoding, by the name a page declares it with: "UTF-16LE", "UTF-16BE" and

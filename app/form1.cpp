@@ -142,6 +142,7 @@ ReduceOutcome TForm1::Reduce(const std::string& path_argument) {
     result_.export_charset = DecodedFormName(form).value_or(report.encoding.name);
     result_.folders = report.folders;
     result_.links = report.links;
+    result_.entries_left_out = report.entries_left_out;
   }
   AppendCreditFooter(document, timestamp_);
 

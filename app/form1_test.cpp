@@ -419,6 +419,21 @@ TEST_F(ReduceFileTest, ResultTellsWhatTheConversionDid) {
   }
 }
 
+// Entries that show nothing make nothing on the page, and the result says how many there were.
+TEST_F(ReduceFileTest, ResultCountsEntriesThatMakeNothing) {
+  const std::string input = dir_.Write(
+      "chrome.htm",
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+      "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+      "<DL><p>\n<DT><A></A>\n<DD>\n<DT><H3>f</H3>\n<DL><p>\n<DT><A HREF=\"u\">t</A>\n"
+      "<DD>  \n<DT><A ADD_DATE=\"1\"> </A>\n</DL><p>\n</DL><p>\n");
+  const ConversionResult result = form_.ReduceFile(input);
+  EXPECT_FALSE(result.classic);
+  EXPECT_EQ(result.folders, 1u);
+  EXPECT_EQ(result.links, 1u);
+  EXPECT_EQ(result.entries_left_out, 4u);
+}
+
 // An export in ISO-2022-JP is decoded into EUC-JP as it is loaded. Its page is in EUC-JP
 // throughout, even where the export has the classic layout and the classic rules are asked for:
 // their Shift-JIS title would make a page in two encodings.

@@ -309,13 +309,15 @@ class StreamedPage : public BookmarkSink {
     writer_->Item(item);
   }
 
+  void LeftOut() override { ++left_out_; }
+
   BigBuffer Finish() && {
     writer_->End();
     return std::move(*out_).Take();
   }
 
   TidyPageReport Report() const {
-    return {options_.encoding, writer_->folders(), writer_->links()};
+    return {options_.encoding, writer_->folders(), writer_->links(), left_out_};
   }
 
  private:
@@ -326,6 +328,7 @@ class StreamedPage : public BookmarkSink {
   TidyPageOptions options_;
   std::optional<PageBlock> out_;
   std::optional<PageWriter<PageBlock>> writer_;
+  std::size_t left_out_ = 0;
 };
 
 }  // namespace

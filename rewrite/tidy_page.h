@@ -39,6 +39,9 @@ struct TidyPageReport {
   PageEncoding encoding;
   std::size_t folders = 0;  // folder headings
   std::size_t links = 0;    // links, with an address or without
+  // Entries of the export that show nothing and make nothing on the page: links with neither
+  // an address nor a name, descriptions without text.
+  std::size_t entries_left_out = 0;
 };
 
 // Replaces the loaded export in `document` by its page (without the footer). `title_utf8`, when
