@@ -478,7 +478,7 @@ TEST_F(ReduceFileTest, ResultSoFarOutlivesAnErrorAndIsToldBeforeTheQuestions) {
                    std::to_string(user_.events.size()));
   };
   const std::string nuls = std::string(3, '\0') + SmallExport();
-  const ConversionResult result = form_.ReduceFile(dir_.Write("nul.htm", nuls));
+  const ConversionResult result = form_.ReduceFile(dir_.Write("zeros first.htm", nuls));
   EXPECT_EQ(told, std::vector<std::string>{"3 NULs, 12 lines, tidy, asked 0"});
   EXPECT_EQ(result.nul_bytes_left_out, 3u);
   EXPECT_EQ(result.outcome, ReduceOutcome::kSaveDeclined);
