@@ -36,6 +36,21 @@ const char kQuestionCaption[] = "\x8E\xBF\x96\xE2";
 
 const char kMarker[] = "<!DOCTYPE NETSCAPE-Bookmark-file-1>";
 
+// The name of the encoding a decoded export was written in.
+std::optional<std::string> DecodedFormName(ExportForm form) {
+  switch (form) {
+    case ExportForm::kUtf16Le:
+      return "UTF-16LE";
+    case ExportForm::kUtf16Be:
+      return "UTF-16BE";
+    case ExportForm::kIso2022Jp:
+      return "ISO-2022-JP";
+    case ExportForm::kAsIs:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool IsExportedFavorites(const TStringList& document) {
@@ -60,12 +75,19 @@ void TForm1::FormShow(const std::string& first_argument) {
   if (OnClose) OnClose();
 }
 
-ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
+ConversionResult TForm1::ReduceFile(const std::string& path_argument) {
+  result_ = ConversionResult();
+  result_.outcome = Reduce(path_argument);
+  return result_;
+}
+
+ReduceOutcome TForm1::Reduce(const std::string& path_argument) {
   std::string path = path_argument;
   if (path.empty()) {
     if (!ui_.Execute(OpenDialog1)) return ReduceOutcome::kOpenCancelled;
     path = OpenDialog1.FileName;
   }
+  result_.path = path;
   TStringList document;
   if (OnLoadDocument) {
     OnLoadDocument(document, path);
@@ -73,24 +95,31 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
     document.LoadFromFile(path);
   }
-  DecodeLoadedExport(document);
+  const ExportForm form = DecodeLoadedExport(document);
   // A NUL ends the text of an export in the classic layout, which cannot begin with one. A file
   // that a NUL ends before its first line is read on past its NULs: they are left out, and
   // what follows decides what the file is.
   const bool nul_first = document.Count() == 0 && !document.LoadedBytes().empty();
-  std::size_t nul_bytes = nul_first ? document.DropNulBytes() : 0;
-  if (OnLoaded) OnLoaded(document.Count());
+  result_.nul_bytes_left_out = nul_first ? document.DropNulBytes() : 0;
+  result_.lines_loaded = document.Count();
   if ((nul_first && document.Count() == 0) || !IsExportedFavorites(document)) {
     ui_.ShowMessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
                         BoxButtons::kOk, BoxQuestion::kNotExported});
     return ReduceOutcome::kRejected;
   }
 
-  const bool classic = !nul_first && (ForceClassic || IsClassicExport(document));
+  // A decoded export (UTF-16, ISO-2022-JP) is never classic, not even on request: its bytes are
+  // no longer the export's, and the classic rules would put their Shift-JIS title among entries
+  // in UTF-8 or EUC-JP.
+  const bool decoded = form != ExportForm::kAsIs;
+  result_.classic = !nul_first && !decoded && (ForceClassic || IsClassicExport(document));
   // Exports of other layouts lose nothing at a NUL: it is left out and reading goes on.
-  if (!classic) nul_bytes += document.DropNulBytes();
-  if (nul_bytes > 0 && OnNulBytesLeftOut) OnNulBytesLeftOut(nul_bytes);
-  if (classic) {
+  if (!result_.classic) result_.nul_bytes_left_out += document.DropNulBytes();
+  if (result_.classic && !ForceClassic) {
+    result_.export_charset = result_.page_charset = "Shift_JIS";
+  }
+  if (OnExportRead) OnExportRead(result_);
+  if (result_.classic) {
     RewriteHeader(document);
     if (PageTitle) {
       const std::string title = EncodeForPage(EscapeMarkup(*PageTitle), PageCharset::kShiftJis);
@@ -102,10 +131,18 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
       ui_.ShowMessageBox({BoxOwner::kMainWindow, kNewWindowText, kQuestionCaption,
                           BoxIcon::kQuestion, BoxButtons::kYesNo, BoxQuestion::kNewWindow}) ==
       BoxResult::kYes;
-  if (classic) {
-    RewriteEntryLines(document, open_in_new_window);
+  if (result_.classic) {
+    const EntryCounts counts = RewriteEntryLines(document, open_in_new_window);
+    result_.folders = counts.folders;
+    result_.links = counts.links;
   } else {
-    RewriteAsTidyPage(document, open_in_new_window, PageTitle ? PageTitle : TidyPageTitle);
+    const TidyPageReport report =
+        RewriteAsTidyPage(document, open_in_new_window, PageTitle ? PageTitle : TidyPageTitle);
+    result_.page_charset = report.encoding.name;
+    result_.export_charset = DecodedFormName(form).value_or(report.encoding.name);
+    result_.folders = report.folders;
+    result_.links = report.links;
+    result_.entries_left_out = report.entries_left_out;
   }
   AppendCreditFooter(document, timestamp_);
 

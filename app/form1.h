@@ -8,22 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "app/conversion_result.h"
 #include "app/user_interface.h"
 
 namespace slimmk {
 
 class TStringList;
 class TimestampSource;
-
-// How a conversion ended, for a front end that must tell a caller whether anything was written.
-enum class ReduceOutcome {
-  kOpenCancelled,
-  kNoSuchFile,  // also a directory, or a name typed into the open dialog for no file
-  kRejected,    // not an exported favorites file; the rejection box has been shown
-  kSaveDeclined,
-  kSaveCancelled,
-  kSaved,
-};
 
 // True when line 0 holds the bookmark-file marker, in any letter case, anywhere in the line.
 // Throws EStringListError (index 0) for a document without lines. Line 0 is looked at where it
@@ -46,9 +37,13 @@ class TForm1 {
   // leaves through here before the close, for the front end to report.
   void FormShow(const std::string& first_argument);
 
-  // One whole conversion: choose, check, load, rewrite, ask, save. Returns normally on every
+  // One whole conversion: choose, check, load, rewrite, ask, save. Returns what it did on every
   // planned outcome; errors of the line list and the file services pass through.
-  ReduceOutcome ReduceFile(const std::string& path);
+  ConversionResult ReduceFile(const std::string& path);
+
+  // What the conversion under way, or the last one, has done so far: after an error that ended
+  // it too (how many lines the file had, say).
+  const ConversionResult& Result() const { return result_; }
 
   // What closing the window means to the program around it (ending the message loop).
   std::function<void()> OnClose;
@@ -62,13 +57,9 @@ class TForm1 {
   // a front end may send it elsewhere (standard output) once the dialog has been answered.
   std::function<void(TStringList& document, const std::string& file_name)> OnSavePage;
 
-  // Told how many lines the file has as read (decoded, NULs left out where they are), for a
-  // front end that explains a file too short to be an export.
-  std::function<void(std::ptrdiff_t lines)> OnLoaded;
-
-  // Told how many NUL bytes were left out of an export that is read past them (one in the
-  // classic layout ends at its first NUL); nothing is told where there were none.
-  std::function<void(std::size_t count)> OnNulBytesLeftOut;
+  // Told once the export has been read and accepted, before any question: the result so far
+  // says how it was read (its lines, the NUL bytes left out, which rules will make the page).
+  std::function<void(const ConversionResult& result)> OnExportRead;
 
   // Converts by the classic line rules whatever the export's layout, for scripts that rely on
   // them. Unset, only exports in the classic layout are.
@@ -82,8 +73,11 @@ class TForm1 {
   std::optional<std::string> TidyPageTitle;
 
  private:
+  ReduceOutcome Reduce(const std::string& path_argument);
+
   UserInterface& ui_;
   const TimestampSource& timestamp_;
+  ConversionResult result_;
 };
 
 }  // namespace slimmk

@@ -106,7 +106,7 @@ TEST_F(ReduceFileTest, SavedOverTheInputAfterBothYes) {
   user_.new_window_answer = BoxResult::kYes;
   user_.save_answer = BoxResult::kYes;
   user_.save_choice = "";  // accepts the proposal: the input itself
-  EXPECT_EQ(form_.ReduceFile(input), ReduceOutcome::kSaved);
+  EXPECT_EQ(form_.ReduceFile(input).outcome, ReduceOutcome::kSaved);
 
   EXPECT_EQ(user_.events, (std::vector<std::string>{"new-window?", "save?", "save"}));
   EXPECT_EQ(ReadBytes(input), ExpectedPage(true));
@@ -186,7 +186,7 @@ TEST_F(ReduceFileTest, NothingWrittenWithoutConsent) {
     user.save_answer = c.save_answer;
     user.save_choice = c.save_choice;
     TForm1 form(user, timestamp_);
-    EXPECT_EQ(form.ReduceFile(input), c.outcome) << c.name;
+    EXPECT_EQ(form.ReduceFile(input).outcome, c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
     EXPECT_EQ(ReadBytes(input), kExport) << c.name;
   }
@@ -243,7 +243,7 @@ TEST_F(ReduceFileTest, QuietEndsBeforeLoading) {
     ScriptedUser user;
     user.open_choice = c.open_choice;
     TForm1 form(user, timestamp_);
-    EXPECT_EQ(form.ReduceFile(c.path), c.outcome) << c.name;
+    EXPECT_EQ(form.ReduceFile(c.path).outcome, c.outcome) << c.name;
     EXPECT_EQ(user.events, c.events) << c.name;
   }
   EXPECT_EQ(ReadBytes(dir_.File("favorites.htm")), kExport);
@@ -277,7 +277,7 @@ TEST_F(ReduceFileTest, MarkerCheckLooksAtLineZeroOnly) {
     std::string input = dir_.Write("in.htm", c.first_lines + Crlf({"a", "b", "c", "d", "e", "f"}));
     ScriptedUser user;
     TForm1 form(user, timestamp_);
-    EXPECT_EQ(form.ReduceFile(input),
+    EXPECT_EQ(form.ReduceFile(input).outcome,
               c.accepted ? ReduceOutcome::kSaveDeclined : ReduceOutcome::kRejected)
         << c.name;
     if (c.accepted) {
@@ -317,7 +317,7 @@ TEST_F(ReduceFileTest, OtherLayoutsGoTheSameWayToTheirOwnPage) {
     user.save_answer = BoxResult::kYes;
     user.save_choice = output;
     TForm1 form(user, timestamp_);
-    EXPECT_EQ(form.ReduceFile(input), ReduceOutcome::kSaved) << c.name;
+    EXPECT_EQ(form.ReduceFile(input).outcome, ReduceOutcome::kSaved) << c.name;
     EXPECT_EQ(user.events, (std::vector<std::string>{"new-window?", "save?", "save"})) << c.name;
     const std::string page = ReadBytes(output);
     EXPECT_NE(page.find("charset=UTF-8\">\r\n<META HTTP-EQUIV=\"Content-Security-Policy\" "
@@ -375,6 +375,122 @@ TEST_F(ReduceFileTest, SaveErrorsPassThrough) {
     EXPECT_THROW(form_.ReduceFile(input), EWriteError);
     EXPECT_EQ(ReadBytes(input), kExport);
   }
+}
+
+// What the conversion hands back: which rules made the page, the encodings and what the page
+// holds, counted as it is written, for the samples of each layout.
+TEST_F(ReduceFileTest, ResultTellsWhatTheConversionDid) {
+  const std::string samples = SLIMMK_SOURCE_DIR "/samples/";
+  struct Case {
+    std::string file;
+    bool classic;
+    const char* export_charset;
+    const char* page_charset;
+    std::size_t folders, links;
+  } cases[] = {
+      {"favorites.htm", true, "Shift_JIS", "Shift_JIS", 2, 6},
+      {"exports/bookmark-service.htm", false, "UTF-8", "UTF-8", 0, 4},
+      {"exports/chrome.htm", false, "UTF-8", "UTF-8", 2, 3},
+      {"exports/firefox.htm", false, "UTF-8", "UTF-8", 2, 3},
+      {"exports/ie8-utf8-bom.htm", false, "UTF-8", "UTF-8", 1, 3},
+      {"exports/netscape4-sjis.htm", false, "Shift_JIS", "Shift_JIS", 1, 2},
+      {"exports/safari.htm", false, "UTF-8", "UTF-8", 2, 3},
+      // Decoded as it is loaded, and never classic: the IE5 layout in ISO-2022-JP.
+      {SLIMMK_SOURCE_DIR "/testing/data/ie5-iso-2022-jp.htm", false, "ISO-2022-JP", "EUC-JP", 2, 6},
+  };
+  for (const Case& c : cases) {
+    const std::string source = c.file[0] == '/' ? c.file : samples + c.file;
+    const std::string input = dir_.Write("export.htm", ReadBytes(source));
+    ScriptedUser user;
+    user.save_answer = BoxResult::kYes;
+    user.save_choice = dir_.File("page.htm");
+    TForm1 form(user, timestamp_);
+    const ConversionResult result = form.ReduceFile(input);
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(result.outcome, ReduceOutcome::kSaved);
+    EXPECT_EQ(result.path, input);
+    EXPECT_EQ(result.classic, c.classic);
+    EXPECT_EQ(result.export_charset, c.export_charset);
+    EXPECT_EQ(result.page_charset, c.page_charset);
+    EXPECT_EQ(result.folders, c.folders);
+    EXPECT_EQ(result.links, c.links);
+    EXPECT_EQ(result.nul_bytes_left_out, 0u);
+    EXPECT_GT(result.lines_loaded, 6);
+  }
+}
+
+// Entries that show nothing make nothing on the page, and the result says how many there were.
+TEST_F(ReduceFileTest, ResultCountsEntriesThatMakeNothing) {
+  const std::string input = dir_.Write(
+      "chrome.htm",
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+      "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n"
+      "<DL><p>\n<DT><A></A>\n<DD>\n<DT><H3>f</H3>\n<DL><p>\n<DT><A HREF=\"u\">t</A>\n"
+      "<DD>  \n<DT><A ADD_DATE=\"1\"> </A>\n</DL><p>\n</DL><p>\n");
+  const ConversionResult result = form_.ReduceFile(input);
+  EXPECT_FALSE(result.classic);
+  EXPECT_EQ(result.folders, 1u);
+  EXPECT_EQ(result.links, 1u);
+  EXPECT_EQ(result.entries_left_out, 4u);
+}
+
+// An export in ISO-2022-JP is decoded into EUC-JP as it is loaded. Its page is in EUC-JP
+// throughout, even where the export has the classic layout and the classic rules are asked for:
+// their Shift-JIS title would make a page in two encodings.
+TEST_F(ReduceFileTest, DecodedExportIsNeverClassic) {
+  const std::string euc_favorites = "\xA4\xAA\xB5\xA4\xA4\xCB\xC6\xFE\xA4\xEA";  // お気に入り
+  const std::string sjis_favorites = "\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8";
+  const std::string euc_link = "\xCE\xE3\xA4\xCE\xA5\xDA\xA1\xBC\xA5\xB8";  // 例のページ
+  for (const bool force_classic : {false, true}) {
+    const std::string input =
+        dir_.Write("jis.htm", ReadBytes(SLIMMK_SOURCE_DIR "/testing/data/ie5-iso-2022-jp.htm"));
+    const std::string output = dir_.File("page.htm");
+    ScriptedUser user;
+    user.save_answer = BoxResult::kYes;
+    user.save_choice = output;
+    TForm1 form(user, timestamp_);
+    form.ForceClassic = force_classic;
+    EXPECT_FALSE(form.ReduceFile(input).classic) << force_classic;
+    const std::string page = ReadBytes(output);
+    EXPECT_NE(page.find("charset=EUC-JP"), std::string::npos) << force_classic;
+    EXPECT_NE(page.find("<TITLE>" + euc_favorites + "</TITLE>"), std::string::npos) << page;
+    EXPECT_NE(page.find(">" + euc_link + "</A>"), std::string::npos) << page;
+    EXPECT_EQ(page.find(sjis_favorites), std::string::npos) << force_classic;
+  }
+}
+
+// The result is there after an error too, and the front ends are told how the export was read
+// before the first question.
+TEST_F(ReduceFileTest, ResultSoFarOutlivesAnErrorAndIsToldBeforeTheQuestions) {
+  const std::string marker = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n";
+  form_.ForceClassic = true;
+  EXPECT_THROW(form_.ReduceFile(dir_.Write("short.htm", marker + "a\r\nb\r\n")), EStringListError);
+  EXPECT_EQ(form_.Result().lines_loaded, 3);
+  EXPECT_EQ(form_.Result().path, dir_.File("short.htm"));
+
+  // NUL bytes before the first line: read on past them, and told with how many they were.
+  form_.ForceClassic = false;
+  std::vector<std::string> told;
+  form_.OnExportRead = [&](const ConversionResult& result) {
+    told.push_back(std::to_string(result.nul_bytes_left_out) + " NULs, " +
+                   std::to_string(result.lines_loaded) + " lines, " +
+                   (result.classic ? "classic" : "tidy") + ", asked " +
+                   std::to_string(user_.events.size()));
+  };
+  const std::string nuls = std::string(3, '\0') + SmallExport();
+  const ConversionResult result = form_.ReduceFile(dir_.Write("zeros first.htm", nuls));
+  EXPECT_EQ(told, std::vector<std::string>{"3 NULs, 12 lines, tidy, asked 0"});
+  EXPECT_EQ(result.nul_bytes_left_out, 3u);
+  EXPECT_EQ(result.outcome, ReduceOutcome::kSaveDeclined);
+  EXPECT_EQ(result.folders, 1u);
+  EXPECT_EQ(result.links, 1u);
+
+  // A rejected file is not told as read.
+  told.clear();
+  EXPECT_EQ(form_.ReduceFile(dir_.Write("notes.htm", "notes\r\n")).outcome,
+            ReduceOutcome::kRejected);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(form_.Result().lines_loaded, 1);
 }
 
 TEST(Form1, CreateShrinksAndShowClosesAfterTheConversion) {

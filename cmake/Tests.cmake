@@ -5,6 +5,7 @@ set(SLIMMK_TEST_SOURCES
   app/command_line_test.cpp
   app/error_box_test.cpp
   app/form1_test.cpp
+  app/user_message_test.cpp
   bench/export_generator.cpp
   classlib/exceptions_test.cpp
   platform/files_test.cpp
@@ -65,6 +66,7 @@ else()
     terminal-posix/end_of_input_program_test.cpp
     terminal-posix/export_families_test.cpp
     terminal-posix/manual_page_test.cpp
+    terminal-posix/messages_test.cpp
     terminal-posix/signal_after_save_program_test.cpp
     terminal-posix/terminal_program_test.cpp
     testing/full_disk-posix.cpp
@@ -105,4 +107,16 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 if(WIN32)
   include(cmake/Win32Tests.cmake)
+endif()
+
+# The Windows program's string tables read each catalog as msgfmt compiles it (fuzzy and
+# obsolete entries left out); checked wherever msgfmt is, also when no Windows build is made.
+find_package(Python3 COMPONENTS Interpreter)
+find_program(SLIMMK_MSGFMT_FOR_TESTS msgfmt)
+if(Python3_FOUND AND SLIMMK_MSGFMT_FOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  file(GLOB slimmk_test_catalogs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/po/*.po)
+  add_test(NAME make_string_tables
+           COMMAND Python3::Interpreter
+                   ${CMAKE_CURRENT_SOURCE_DIR}/resources/make_string_tables_test.py
+                   ${slimmk_test_catalogs})
 endif()

@@ -57,7 +57,7 @@ endforeach()
 # through the argument, the open dialog and the save dialog: the texts in the user's language.
 foreach(locale ja_JP.UTF-8 de_DE.UTF-8 zh_CN.UTF-8)
   string(REGEX REPLACE "\\..*" "" language ${locale})
-  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box)
+  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box foreign-rejected)
     add_test(NAME windows_program.${language}.${scenario}
              COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
     set_tests_properties(windows_program.${language}.${scenario} PROPERTIES

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
+#include "app/user_message.h"
 #include "classlib/exceptions.h"
 #include "platform/wide_text-win32.h"
 #include "resources/form1_settings.h"
@@ -20,6 +24,9 @@ const LANGID kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 const LANGID kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
 std::wstring FromShiftJis(const std::string& bytes) { return WideFromCodePage(bytes, 932); }
+
+// An English message id as the English table holds it.
+std::wstring EnglishText(const char* id) { return WideFromUtf8(id); }
 
 // Answers Yes to everything, never saves, and keeps the texts of the boxes it was shown.
 class TextCollector : public UserInterface {
@@ -90,6 +97,27 @@ TEST(Texts, UsersLanguageChoosesTheTable) {
   const LANGID expected =
       PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? kJapanese : kEnglish;
   EXPECT_EQ(LoadText(TextId::kOpenTitle), LoadText(TextId::kOpenTitle, expected));
+}
+
+// Every message the core gives the Windows program is in its tables, in English and Japanese,
+// under the catalogs' own text: the core's one map, put into words from the one catalog.
+TEST(Texts, TablesHoldEveryMessageTheCoreGives) {
+  const std::shared_ptr<Exception> errors[] = {
+      std::make_shared<EFOpenError>("p"), std::make_shared<EFCreateError>("p"),
+      std::make_shared<EWriteError>(),    std::make_shared<EReadError>(),
+      std::make_shared<EOutOfMemory>(),   std::make_shared<EStringListError>(1)};
+  std::vector<const char*> ids;
+  for (const auto& error : errors) {
+    ids.push_back(MessageForError(*error, 3, ShortFileWording::kIndex)->id);
+  }
+  ids.push_back(MessageForOutcome(ReduceOutcome::kRejected)->id);
+  for (const char* id : ids) {
+    const std::optional<TextId> text = TextIdOf(id);
+    ASSERT_TRUE(text) << id;
+    EXPECT_EQ(LoadText(*text, kEnglish), EnglishText(id)) << id;
+    EXPECT_FALSE(LoadText(*text, kJapanese).empty()) << id;
+    EXPECT_NE(LoadText(*text, kJapanese), LoadText(*text, kEnglish)) << id;
+  }
 }
 
 TEST(Texts, NoTableForALanguageTheProgramLacks) {

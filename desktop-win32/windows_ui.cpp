@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
+#include "app/user_message.h"
 #include "desktop-win32/texts.h"
 #include "platform/wide_text-win32.h"
 
@@ -50,19 +52,22 @@ bool RunFileDialog(TFileDialog& dialog, HWND owner, TextId title, Show show) {
   throw EFileDialogError(failure);
 }
 
-// The pattern of each error the conversion can end with; none for one the tables lack.
-std::optional<TextId> ErrorPattern(const Exception& error) {
-  if (dynamic_cast<const EFOpenError*>(&error)) return TextId::kOpenError;
-  if (dynamic_cast<const EFCreateError*>(&error)) return TextId::kCreateError;
-  if (dynamic_cast<const EWriteError*>(&error)) return TextId::kWriteError;
-  if (dynamic_cast<const EReadError*>(&error)) return TextId::kReadError;
-  if (dynamic_cast<const EOutOfMemory*>(&error)) return TextId::kOutOfMemory;
-  if (dynamic_cast<const EStringListError*>(&error)) return TextId::kListIndexError;
-  if (dynamic_cast<const EFileDialogError*>(&error)) return TextId::kFileDialogError;
-  return std::nullopt;
+// The message of an error the conversion can end with, as the string tables word it: the
+// core's messages, and the program's own for a file dialog that fails. The error box tells a file
+// too short by the line index, as it always has. nullopt for an error the tables lack.
+std::optional<std::pair<TextId, std::string>> ErrorPattern(const Exception& error) {
+  if (dynamic_cast<const EFileDialogError*>(&error)) {
+    return std::pair(TextId::kFileDialogError, error.Argument());
+  }
+  const std::optional<UserMessage> message = MessageForError(error, -1, ShortFileWording::kIndex);
+  if (!message) return std::nullopt;
+  const std::optional<TextId> id = TextIdOf(message->id);
+  if (!id) return std::nullopt;
+  return std::pair(*id, message->argument);
 }
 
-// The first "%s" or "%d" replaced by `argument`, as the core fills its messages.
+// The first "%s" or "%d" replaced by `argument`, as the core fills its messages; a text without
+// one as it is.
 std::wstring Fill(const std::wstring& pattern, const std::wstring& argument) {
   for (std::size_t i = 0; i + 1 < pattern.size(); ++i) {
     if (pattern[i] == L'%' && (pattern[i + 1] == L's' || pattern[i + 1] == L'd')) {
@@ -79,7 +84,7 @@ std::optional<TextId> BoxText(BoxQuestion question) {
     case BoxQuestion::kSave:
       return TextId::kSaveQuestion;
     case BoxQuestion::kNotExported:
-      return TextId::kNotExported;
+      return TextIdOf(MessageForOutcome(ReduceOutcome::kRejected)->id);
     case BoxQuestion::kNone:
       break;
   }
@@ -99,8 +104,8 @@ std::wstring FileDialogFilter(const std::wstring& filter) {
 }
 
 std::wstring ErrorBoxWideText(const Exception& error) {
-  const std::optional<TextId> pattern = ErrorPattern(error);
-  std::wstring text = pattern ? Fill(LoadText(*pattern), WideFromUtf8(error.Argument()))
+  const auto pattern = ErrorPattern(error);
+  std::wstring text = pattern ? Fill(LoadText(pattern->first), WideFromUtf8(pattern->second))
                               : WideFromCodePage(error.Message(), kProgramCodePage);
   // The full stop goes after a last character above "."; every character beyond ASCII is, as
   // every Shift-JIS character's first byte is.

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/locale-win32.h"
 #include "rewrite/line_edits.h"
 
 namespace slimmk {
@@ -38,6 +39,29 @@ TEST(LowerAnsiBuffer, KeepsLengthAndPlaceOfEveryByte) {
 
 TEST(LowerAnsiBuffer, NeedleFoundAfterDoubleByteText) {
   EXPECT_EQ(PosNoCase("<DL>", "\x83\x41\x83\x5C<dl><p>"), 5);
+}
+
+// The separator as a byte of each code page a Windows may run in, UTF-8 (65001) among them, where
+// the conversion takes none of the flags the others need.
+TEST(SeparatorInCodePage, OneByteOfTheCodePageOrTheFallback) {
+  const struct {
+    const wchar_t* value;
+    unsigned code_page;
+    char expected;
+  } cases[] = {
+      {L".", 65001, '.'},        {L"-", 65001, '-'},
+      {L"\u00B7", 65001, '#'},                            // two bytes in UTF-8
+      {L"\u3001", 65001, '#'},                            // three
+      {L".", 932, '.'},          {L"\u3001", 932, '#'},   // a double-byte character
+      {L"\u00B7", 1252, '\xB7'}, {L"\u2215", 1252, '#'},  // no best fit to "/"
+      {L"\u2236", 932, '#'},                              // nor to ":"
+      {L".", 1251, '.'},         {L"\t", 65001, '#'},     // a control byte
+      {L"", 65001, '#'},         {L"..", 65001, '#'},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SeparatorInCodePage(c.value, c.code_page, '#'), c.expected)
+        << c.code_page << " " << static_cast<unsigned>(c.value[0]);
+  }
 }
 
 // Switches the thread's locale for one test.

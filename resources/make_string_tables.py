@@ -24,18 +24,35 @@ LANGUAGES = {
 }
 
 
+# The escapes of a C string, as msgfmt reads them in a catalog.
+SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\f",
+                  "v": "\v", '"': '"', "\\": "\\", "?": "?", "'": "'"}
+
+
 def unescape(text):
     out = []
     i = 0
     while i < len(text):
         c = text[i]
-        if c == "\\" and i + 1 < len(text):
-            nxt = text[i + 1]
-            out.append({"n": "\n", "t": "\t", '"': '"', "\\": "\\"}.get(nxt, "\\" + nxt))
-            i += 2
-        else:
+        if c != "\\" or i + 1 == len(text):
             out.append(c)
             i += 1
+            continue
+        nxt = text[i + 1]
+        if nxt in SIMPLE_ESCAPES:
+            out.append(SIMPLE_ESCAPES[nxt])
+            i += 2
+        elif nxt in "01234567":
+            m = re.match(r"[0-7]{1,3}", text[i + 1:])
+            out.append(chr(int(m.group(0), 8)))
+            i += 1 + len(m.group(0))
+        elif nxt == "x" and re.match(r"[0-9A-Fa-f]", text[i + 2:i + 3]):
+            m = re.match(r"[0-9A-Fa-f]+", text[i + 2:])
+            out.append(chr(int(m.group(0), 16)))
+            i += 2 + len(m.group(0))
+        else:
+            out.append("\\" + nxt)
+            i += 2
     return "".join(out)
 
 
@@ -53,32 +70,54 @@ def read_texts(path):
 
 
 def read_catalog(path):
-    """msgid -> msgstr of every translated entry."""
+    """msgid -> msgstr of every entry that msgfmt would compile: translated (a msgstr that is
+    not empty), not marked fuzzy, not obsolete ("#~"), without a context (msgctxt), the header
+    left out. A plural entry gives its first form."""
     entries = {}
+    entry = {}
+    flags = set()
     key = None
-    parts = {"msgid": [], "msgstr": []}
 
     def finish():
-        if parts["msgid"] and "".join(parts["msgstr"]):
-            entries["".join(parts["msgid"])] = "".join(parts["msgstr"])
+        nonlocal entry, flags, key
+        msgid = entry.get("msgid")
+        msgstr = entry.get("msgstr", entry.get("msgstr[0]"))
+        if msgid and msgstr and "fuzzy" not in flags and "msgctxt" not in entry:
+            entries[msgid] = msgstr
+        entry, flags, key = {}, set(), None
 
-    for line in open(path, encoding="utf-8"):
-        line = line.strip()
-        if line.startswith("#") or not line:
-            continue
-        m = re.fullmatch(r'(msgid|msgstr|msgctxt)\s+"(.*)"', line)
-        if m:
-            if m.group(1) == "msgid":
-                finish()
-                parts = {"msgid": [], "msgstr": []}
-            key = m.group(1)
-            parts.setdefault(key, []).append(unescape(m.group(2)))
-            continue
-        m = re.fullmatch(r'"(.*)"', line)
-        if m and key:
-            parts[key].append(unescape(m.group(1)))
+    with open(path, encoding="utf-8") as catalog:
+        for number, raw in enumerate(catalog, 1):
+            line = raw.strip()
+            if not line:
+                continue
+            if line.startswith("#"):
+                # A comment begins the next entry; an obsolete entry is a comment throughout.
+                if key is not None and key.startswith("msgstr"):
+                    finish()
+                if line.startswith("#,"):
+                    flags.update(f.strip() for f in line[2:].split(","))
+                continue
+            m = re.fullmatch(r'(msgctxt|msgid|msgid_plural|msgstr(?:\[\d+\])?)\s+"(.*)"', line)
+            if m:
+                if m.group(1) in ("msgctxt", "msgid") and key is not None and key.startswith(
+                        "msgstr"):
+                    finish()
+                key = m.group(1)
+                entry[key] = unescape(m.group(2))
+                continue
+            m = re.fullmatch(r'"(.*)"', line)
+            if m and key is not None:
+                entry[key] += unescape(m.group(1))
+                continue
+            sys.exit(f"{path}:{number}: cannot read: {line}")
     finish()
     return entries
+
+
+def cpp_string(text):
+    out = text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n")
+    return '"' + out + '"'
 
 
 def rc_string(text):
@@ -110,12 +149,30 @@ def main():
               "#ifndef SLIMMK_RESOURCES_WINDOWS_TEXTS_H_",
               "#define SLIMMK_RESOURCES_WINDOWS_TEXTS_H_",
               "",
+              "#include <optional>",
+              "#include <string_view>",
+              "",
               "namespace slimmk {",
               "",
               "// The Windows program's texts: string resources, one table per language.",
               "enum class TextId : unsigned {"]
     header += [f"  {name} = {number}," for name, number, _ in texts]
-    header += ["};", "", "}  // namespace slimmk", "",
+    header += ["};", "",
+               "// The text whose English (the catalogs' message id) is `english`; nullopt for one",
+               "// the program has no text for.",
+               "inline std::optional<TextId> TextIdOf(std::string_view english) {",
+               "  struct Entry {",
+               "    std::string_view english;",
+               "    TextId id;",
+               "  };",
+               "  static constexpr Entry kEntries[] = {"]
+    header += [f"      {{{cpp_string(english)}, TextId::{name}}}," for name, _, english in texts]
+    header += ["  };",
+               "  for (const Entry& entry : kEntries) {",
+               "    if (entry.english == english) return entry.id;",
+               "  }",
+               "  return std::nullopt;",
+               "}", "", "}  // namespace slimmk", "",
                "#endif  // SLIMMK_RESOURCES_WINDOWS_TEXTS_H_", ""]
     for path, lines in ((sys.argv[2], rc), (sys.argv[3], header)):
         content = "\n".join(lines)

@@ -313,10 +313,16 @@ class ItemBuilder {
       case Collect::kLink:
         if (has_href_ || !text.empty()) {
           Add(BookmarkKind::kLink, text, copied_, href_, has_href_, href_copied_);
+        } else {
+          sink_.LeftOut();
         }
         break;
       case Collect::kDescription:
-        if (!text.empty()) Add(BookmarkKind::kDescription, text, copied_);
+        if (!text.empty()) {
+          Add(BookmarkKind::kDescription, text, copied_);
+        } else {
+          sink_.LeftOut();
+        }
         break;
       case Collect::kNone:
       case Collect::kSkip:

@@ -41,6 +41,9 @@ class BookmarkSink {
   // without items. `declared_charset` is the charset the head declares (META), empty for none.
   virtual void Head(std::string_view declared_charset) = 0;
   virtual void Item(const BookmarkItem& item) = 0;
+  // Told of an entry that shows nothing (a link with neither an address nor a name, a
+  // description without text), which makes no item.
+  virtual void LeftOut() {}
 };
 
 // Reads the `count` lines of an export (without their breaks) that `line_at(i)` hands out, and

@@ -232,7 +232,8 @@ Firsts FindFirsts32(const char* line, std::size_t size) {
 #endif
 
 // The edits that follow from where the needles stand.
-EntryEdits PlanEntryLine(const Firsts& f, std::size_t size, bool open_in_new_window) {
+EntryEdits PlanEntryLine(const Firsts& f, std::size_t size, bool open_in_new_window,
+                         EntryCounts* counts) {
   EntryEdits edits;
   edits.list = f.list;
   edits.list_end = f.list_end;
@@ -243,6 +244,7 @@ EntryEdits PlanEntryLine(const Firsts& f, std::size_t size, bool open_in_new_win
   const std::size_t needle = folder ? f.folded_date : f.date;
   edits.new_size = size;
   if (needle == kNone) return edits;
+  ++(folder ? counts->folders : counts->links);
 
   // The cut runs from the byte before the needle up to the ">" behind the line's first ">",
   // that is the line's second ">", or to the end of the line. Nothing is cut when the needle
@@ -336,9 +338,10 @@ decltype(auto) WithCurrentFinder(Run run) {
 // when it shrank or kept its length; a line that grows (a target attribute longer than the
 // cut) is left for the caller in `grown`, which is otherwise left empty.
 template <FindFirsts kFind>
-std::size_t RewriteBytes(std::span<char> line, bool open_in_new_window, std::string* grown) {
+std::size_t RewriteBytes(std::span<char> line, bool open_in_new_window, std::string* grown,
+                         EntryCounts* counts) {
   const EntryEdits edits =
-      PlanEntryLine(kFind(line.data(), line.size()), line.size(), open_in_new_window);
+      PlanEntryLine(kFind(line.data(), line.size()), line.size(), open_in_new_window, counts);
   ApplyTagLetters(line.data(), edits);
   if (edits.new_size <= line.size()) {
     ApplyCutInPlace(line.data(), line.size(), edits);
@@ -349,11 +352,13 @@ std::size_t RewriteBytes(std::span<char> line, bool open_in_new_window, std::str
 }
 
 template <FindFirsts kFind>
-void RewriteStoredLines(TStringList& document, bool open_in_new_window) {
+EntryCounts RewriteStoredLines(TStringList& document, bool open_in_new_window) {
   const std::ptrdiff_t count = document.Count();
   std::string grown;
+  EntryCounts counts;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const std::size_t size = RewriteBytes<kFind>(document.LineBytes(i), open_in_new_window, &grown);
+    const std::size_t size =
+        RewriteBytes<kFind>(document.LineBytes(i), open_in_new_window, &grown, &counts);
     if (grown.empty()) {
       document.ShortenLine(i, size);
     } else {
@@ -361,6 +366,7 @@ void RewriteStoredLines(TStringList& document, bool open_in_new_window) {
       grown.clear();
     }
   }
+  return counts;
 }
 
 }  // namespace
@@ -368,7 +374,7 @@ void RewriteStoredLines(TStringList& document, bool open_in_new_window) {
 // For a system whose lowering is not plain ASCII (on a double-byte code page it may leave a
 // second byte that looks like a capital letter alone), where matching ASCII case by case could
 // find a needle that the lowered copies do not hold.
-void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window) {
+void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window, EntryCounts* counts) {
   if (std::ptrdiff_t p = PosInLoweredCopies("<DL>", line)) SetByte(line, p + 1, 'U');
   if (std::ptrdiff_t p = PosInLoweredCopies("</DL>", line)) SetByte(line, p + 2, 'U');
   if (std::ptrdiff_t p = PosInLoweredCopies("<DT>", line)) {
@@ -377,8 +383,10 @@ void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window) {
   }
   if (std::ptrdiff_t r = PosInLoweredCopies("FOLDED ADD_DATE", line)) {
     CutDates(line, r);
+    if (counts) ++counts->folders;
   } else if (std::ptrdiff_t r = PosInLoweredCopies("ADD_DATE", line)) {
     CutDates(line, r);
+    if (counts) ++counts->links;
     if (open_in_new_window) InsertChars(kTargetAttribute, line, r - 1);
   }
 }
@@ -386,8 +394,10 @@ void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window) {
 void RewriteEntryLine(std::string& line, bool open_in_new_window) {
   if (!kLoweringKeepsAscii) return RewriteEntryLineByEachRule(line, open_in_new_window);
   std::string grown;
-  const std::size_t size = WithCurrentFinder(
-      [&]<FindFirsts kFind>() { return RewriteBytes<kFind>(line, open_in_new_window, &grown); });
+  EntryCounts counts;
+  const std::size_t size = WithCurrentFinder([&]<FindFirsts kFind>() {
+    return RewriteBytes<kFind>(line, open_in_new_window, &grown, &counts);
+  });
   if (grown.empty()) {
     line.resize(size);
   } else {
@@ -395,18 +405,19 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window) {
   }
 }
 
-void RewriteEntryLines(TStringList& document, bool open_in_new_window) {
+EntryCounts RewriteEntryLines(TStringList& document, bool open_in_new_window) {
+  EntryCounts counts;
   if (!kLoweringKeepsAscii) {
     const std::ptrdiff_t count = document.Count();
     for (std::ptrdiff_t i = 0; i < count; ++i) {
       std::string line = document.Get(i);
-      RewriteEntryLineByEachRule(line, open_in_new_window);
+      RewriteEntryLineByEachRule(line, open_in_new_window, &counts);
       document.Put(i, line);
     }
-    return;
+    return counts;
   }
-  WithCurrentFinder(
-      [&]<FindFirsts kFind>() { RewriteStoredLines<kFind>(document, open_in_new_window); });
+  return WithCurrentFinder(
+      [&]<FindFirsts kFind>() { return RewriteStoredLines<kFind>(document, open_in_new_window); });
 }
 
 }  // namespace slimmk

@@ -1,11 +1,19 @@
 #ifndef SLIMMK_REWRITE_ENTRY_LINES_H_
 #define SLIMMK_REWRITE_ENTRY_LINES_H_
 
+#include <cstddef>
 #include <string>
 
 namespace slimmk {
 
 class TStringList;
+
+// What the rules met on their way: the folder headings and the links whose dates they cut (the
+// lines of "FOLDED ADD_DATE" and of "ADD_DATE" without it).
+struct EntryCounts {
+  std::size_t folders = 0;
+  std::size_t links = 0;
+};
 
 // The attribute that makes a link open in the program's own named browser window.
 inline constexpr char kTargetAttribute[] = " TARGET=\"Slimmk\"";
@@ -18,11 +26,12 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window);
 // The same rules one after the other, each finding its needle in lowered copies of the line:
 // how they run where the system's lowering is not plain ASCII, and elsewhere the reference that
 // the one-pass rules are held against.
-void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window);
+void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window,
+                                EntryCounts* counts = nullptr);
 
 // Applies the rules to every line the document holds when the pass begins. Never adds, removes
-// or moves a line.
-void RewriteEntryLines(TStringList& document, bool open_in_new_window);
+// or moves a line. Returns what the rules met.
+EntryCounts RewriteEntryLines(TStringList& document, bool open_in_new_window);
 
 }  // namespace slimmk
 

@@ -200,6 +200,7 @@ class PageWriter {
         if (!opened_.empty()) opened_.pop_back();
         break;
       case BookmarkKind::kFolder:
+        ++folders_;
         indentation_.Write(out_, depth_);
         out_ += "<LI><H3>";
         PutText(item.text, TextPlace::kContent);
@@ -207,6 +208,7 @@ class PageWriter {
         Break();
         break;
       case BookmarkKind::kLink:
+        ++links_;
         indentation_.Write(out_, depth_);
         out_ += "<LI><A";
         if (item.has_href) {
@@ -239,6 +241,9 @@ class PageWriter {
     Break();
   }
 
+  std::size_t folders() const { return folders_; }
+  std::size_t links() const { return links_; }
+
  private:
   void Break() { out_ += line_break_; }
 
@@ -258,6 +263,8 @@ class PageWriter {
   bool after_folder_ = false;  // the last entry was a folder heading (or its description)
   Indentation indentation_;
   std::string text_;  // an item's text or address as written, reused from item to item
+  std::size_t folders_ = 0;
+  std::size_t links_ = 0;
 };
 
 // The page of an export, written as its items are read: the encoding is decided once the head
@@ -302,9 +309,15 @@ class StreamedPage : public BookmarkSink {
     writer_->Item(item);
   }
 
+  void LeftOut() override { ++left_out_; }
+
   BigBuffer Finish() && {
     writer_->End();
     return std::move(*out_).Take();
+  }
+
+  TidyPageReport Report() const {
+    return {options_.encoding, writer_->folders(), writer_->links(), left_out_};
   }
 
  private:
@@ -315,6 +328,7 @@ class StreamedPage : public BookmarkSink {
   TidyPageOptions options_;
   std::optional<PageBlock> out_;
   std::optional<PageWriter<PageBlock>> writer_;
+  std::size_t left_out_ = 0;
 };
 
 }  // namespace
@@ -330,9 +344,10 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
   return out;
 }
 
-void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
-                       const std::optional<std::string>& title_utf8) {
+TidyPageReport RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8) {
   BigBuffer page;
+  TidyPageReport report;
   {
     const auto count = static_cast<std::size_t>(document.Count());
     // The lines where they stand in the list: a table of them would cost as much again as the
@@ -342,11 +357,13 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     };
     StreamedPage streamed(count, line_at, open_in_new_window, title_utf8);
     ReadBookmarks(count, line_at, streamed);
+    report = streamed.Report();
     page = std::move(streamed).Finish();
   }
   // The export goes before the page is split into lines: the two never share the memory.
   document = TStringList();
   document.SetText(std::move(page));
+  return report;
 }
 
 }  // namespace slimmk

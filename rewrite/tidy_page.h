@@ -34,12 +34,22 @@ std::string FavoritesTitle(PageCharset charset);
 // by LF; the credit footer is not part of it.
 std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& options);
 
+// What the page was written with and what it holds.
+struct TidyPageReport {
+  PageEncoding encoding;
+  std::size_t folders = 0;  // folder headings
+  std::size_t links = 0;    // links, with an address or without
+  // Entries of the export that show nothing and make nothing on the page: links with neither
+  // an address nor a name, descriptions without text.
+  std::size_t entries_left_out = 0;
+};
+
 // Replaces the loaded export in `document` by its page (without the footer). `title_utf8`, when
 // given, replaces the title and heading; it is written in the page's encoding. The export's
 // memory is given back while the page is written: should memory run out on the way
 // (std::bad_alloc), the document's lines are no longer the export's.
-void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
-                       const std::optional<std::string>& title_utf8);
+TidyPageReport RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8);
 
 }  // namespace slimmk
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "stamps/version_text.h"
+#include "testing/program_run-posix.h"
 #include "testing/temp_dir.h"
 
 namespace slimmk {
@@ -434,6 +435,75 @@ TEST_F(BatchProgramTest, OutputDirSavesEachFileUnderItsNameAndEndsWithTheWorstSt
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
   EXPECT_NE(run.err.find("none.htm: No such file or directory"), std::string::npos) << run.err;
   EXPECT_EQ(Names(out), std::vector<std::string>{"a.htm"});
+}
+
+// With --output-dir no FILE is replaced by a page, however its name is spelt: such a FILE is
+// refused in one line that names it, and the others go on.
+TEST_F(BatchProgramTest, OutputDirNeverReplacesAFileBeingConverted) {
+  fs::create_directory(dir_.path() / "in");
+  fs::create_directory(dir_.path() / "hard");
+  const std::string export_bytes = ReadBytes(kSample);
+  const std::string c = dir_.Write("in/c.htm", export_bytes);
+  const std::string d = dir_.Write("in/d.htm", export_bytes);
+  fs::create_directory_symlink(dir_.path() / "in", dir_.path() / "alias");
+  fs::create_hard_link(c, dir_.path() / "hard" / "c.htm");
+  fs::create_directory(dir_.path() / "other");
+  const std::string other = dir_.Write("other/d.htm", export_bytes);
+  const std::string pointer = dir_.File("pointer.htm");
+  fs::create_symlink(d, pointer);
+  struct Case {
+    const char* name;
+    std::string output_dir;
+    std::vector<std::string> files;
+    std::vector<std::string> refused;
+    std::vector<std::string> saved;  // in the output folder
+  } cases[] = {
+      {"the export's own folder", dir_.File("in/."), {c}, {c}, {}},
+      {"a second spelling of it", dir_.File("in") + "//", {c, d}, {c, d}, {}},
+      {"a symbolic link to it", dir_.File("alias"), {c}, {c}, {}},
+      {"a hard link of the export", dir_.File("hard"), {c, d}, {c}, {"d.htm"}},
+      // Another FILE of the run, named through a link, would be replaced by this one's page.
+      {"another FILE", dir_.File("in"), {other, pointer}, {other}, {"pointer.htm"}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    std::vector<std::string> arguments = {"--same-window", "--output-dir=" + t.output_dir};
+    arguments.insert(arguments.end(), t.files.begin(), t.files.end());
+    Outcome run = RunProgram(dir_, arguments);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'),
+              static_cast<std::ptrdiff_t>(t.refused.size()))
+        << run.err;
+    for (const std::string& file : t.refused) {
+      EXPECT_NE(run.err.find("slimmk: " + file + ": its page would replace a file being converted"),
+                std::string::npos)
+          << run.err;
+    }
+    EXPECT_EQ(ReadBytes(c), export_bytes);
+    EXPECT_EQ(ReadBytes(d), export_bytes);
+    EXPECT_EQ(ReadBytes(other), export_bytes);
+    for (const std::string& name : t.saved) {
+      const std::string page = ReadBytes(t.output_dir + "/" + name);
+      EXPECT_EQ(page.find("<!-- Reduced by Slimmark"), 0u) << name;
+      fs::remove(t.output_dir + "/" + name);
+    }
+  }
+  EXPECT_EQ(Names(dir_.path() / "in"), (std::vector<std::string>{"c.htm", "d.htm"}));
+  EXPECT_EQ(Names(dir_.path() / "hard"), std::vector<std::string>{"c.htm"});
+}
+
+// The case as it was met: in the export's own folder, "--output-dir=." and the bare name.
+TEST_F(BatchProgramTest, OutputDirDotInTheExportsFolderLeavesTheExport) {
+  const std::string export_bytes = ReadBytes(kSample);
+  dir_.Write("c.htm", export_bytes);
+  ProgramRunOptions options;
+  options.folder = dir_.path().string();
+  options.environment = {{"LC_ALL", "C"}};
+  const ProgramRunResult run =
+      RunTerminalProgram({"--same-window", "--output-dir=.", "c.htm"}, options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "slimmk: c.htm: its page would replace a file being converted (./c.htm)\n");
+  EXPECT_EQ(ReadBytes(dir_.File("c.htm")), export_bytes);
 }
 
 // Interrupts the program at varied moments of converting and saving a large file: the target

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "app/user_message.h"
 #include "classlib/exceptions.h"
 #include "platform/files.h"
 #include "rewrite/line_list.h"
@@ -42,14 +43,14 @@ void BatchUi::ShowErrorBox(const Exception& error) {
   } else if (dynamic_cast<const EWriteError*>(&error) && !output_.empty()) {
     file = output_ == kStandardOutputName ? Tr(N_("standard output")) : output_;
   }
-  Tell(file, ErrorReason(error, lines_loaded_));
+  Tell(file, ErrorReason(error, conversion_ ? conversion_->lines_loaded : -1));
 }
 
 BoxResult BatchUi::ShowMessageBox(const MessageBoxRequest& request) {
   if (request.question == BoxQuestion::kNotExported && options_.Batch()) {
     const std::string& input = input_.empty() ? options_.path : input_;
     Tell(input == kStandardStreamName ? Tr(N_("standard input")) : input,
-         Tr(N_("not an exported favorites file")));
+         Tr(MessageForOutcome(ReduceOutcome::kRejected)->brief));
     return BoxResult::kOk;
   }
   if (request.question == BoxQuestion::kNewWindow && options_.open_in_new_window) {
@@ -75,6 +76,22 @@ std::string WhyNotAFile(const std::string& path) {
 }
 
 }  // namespace
+
+ExportFiles::ExportFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) identities_.emplace_back(st.st_dev, st.st_ino);
+  }
+}
+
+bool ExportFiles::Holds(const std::string& path) const {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  for (const auto& [device, inode] : identities_) {
+    if (device == st.st_dev && inode == st.st_ino) return true;
+  }
+  return false;
+}
 
 int BatchExitStatus(ReduceOutcome outcome, const std::string& program_name, const std::string& path,
                     std::FILE* messages) {

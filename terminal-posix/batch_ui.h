@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/form1.h"
 #include "app/user_interface.h"
@@ -31,8 +33,8 @@ class BatchUi : public UserInterface {
 
   // Where batch use tells its errors; the error stream unless a test says otherwise.
   void set_messages(std::FILE* messages) { messages_ = messages; }
-  // How many lines the file being converted has, once read (see TerminalUi).
-  void set_lines_loaded(std::ptrdiff_t lines) { lines_loaded_ = lines; }
+  // The conversion whose errors this reports (see TerminalUi).
+  void set_conversion(const ConversionResult* conversion) { conversion_ = conversion; }
 
  private:
   void Tell(const std::string& file, const std::string& reason);
@@ -42,7 +44,19 @@ class BatchUi : public UserInterface {
   std::FILE* messages_ = stderr;
   std::string input_;   // the file being converted, once known
   std::string output_;  // the file being saved to, once known
-  std::ptrdiff_t lines_loaded_ = -1;
+  const ConversionResult* conversion_ = nullptr;
+};
+
+// The files a run is given to convert, known by what they are (device and inode) rather than by
+// their names, so that no spelling ("./", a symbolic or a hard link) hides one.
+class ExportFiles {
+ public:
+  explicit ExportFiles(const std::vector<std::string>& paths);
+  // Whether `path` names one of them; false where it names nothing.
+  bool Holds(const std::string& path) const;
+
+ private:
+  std::vector<std::pair<unsigned long long, unsigned long long>> identities_;
 };
 
 // The exit status for a conversion that ended without an error. In batch use every end

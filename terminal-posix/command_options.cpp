@@ -38,7 +38,8 @@ constexpr OptionSpec kOptions[] = {
         "replaced without asking first. '-' writes the page to\n"
         "standard output")},
     {"output-dir", required_argument, kOutputDirKey, "DIR",
-     N_("save the page of each FILE as DIR/its name, without asking")},
+     N_("save the page of each FILE as DIR/its name, without asking;\n"
+        "a FILE is never replaced")},
     {"new-window", no_argument, kNewWindowKey, nullptr, N_("links open in a new browser window")},
     {"same-window", no_argument, kSameWindowKey, nullptr,
      N_("links open in the browser's current window")},
@@ -240,7 +241,8 @@ HelpTable OptionsHelp() {
 HelpTable ExitStatusHelp() {
   return {{{"0", N_("the page was saved; without those options, also any other planned end")},
            {"1", N_("an error was reported (a file could not be opened, read, created or written,\n"
-                    "or it is empty or too short)")},
+                    "or it is empty or too short); with --output-dir, also a FILE refused\n"
+                    "because its page would replace a FILE")},
            {"2", N_("the command line was not understood")},
            {"3", N_("batch use: FILE does not exist or is a directory, or no file was named")},
            {"4", N_("batch use: FILE is not an exported favorites file")},

@@ -54,17 +54,18 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
   form.FormCreate();
   form.ForceClassic = options.classic;
   form.PageTitle = title;
-  form.OnLoaded = [&](std::ptrdiff_t lines) {
-    terminal.set_lines_loaded(lines);
-    ui.set_lines_loaded(lines);
-  };
-  form.OnNulBytesLeftOut = [&](std::size_t count) {
-    const std::string& path = options.path.empty() ? form.OpenDialog1.FileName : options.path;
-    std::string text = Tr(N_("NUL bytes left out of the export, its text read on past them: %s"));
-    text.replace(text.find("%s"), 2, std::to_string(count));
-    std::fprintf(stderr, "%s: %s: %s\n", kProgramName,
-                 path == kStandardStreamName ? Tr(N_("standard input")) : path.c_str(),
-                 text.c_str());
+  terminal.set_conversion(&form.Result());
+  ui.set_conversion(&form.Result());
+  // Told before the questions, as soon as the export has been read.
+  form.OnExportRead = [&](const ConversionResult& result) {
+    if (result.nul_bytes_left_out == 0) return;
+    const std::string text =
+        FillIn(Tr(N_("NUL bytes left out of the export, its text read on past them: %s")),
+               std::to_string(result.nul_bytes_left_out));
+    std::fprintf(
+        stderr, "%s: %s: %s\n", kProgramName,
+        result.path == kStandardStreamName ? Tr(N_("standard input")) : result.path.c_str(),
+        text.c_str());
   };
   // A page of another layout than the classic one is titled in the language of the messages:
   // the catalog's word, English where there is none.
@@ -86,10 +87,9 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
       status = kExitSuccess;
       return;
     }
-    ReduceOutcome outcome = form.ReduceFile(options.path);
-    status =
-        BatchExitStatus(outcome, kProgramName,
-                        options.path.empty() ? form.OpenDialog1.FileName : options.path, stderr);
+    const ConversionResult result = form.ReduceFile(options.path);
+    status = BatchExitStatus(result.outcome, kProgramName,
+                             result.path.empty() ? options.path : result.path, stderr);
   });
   return status;
 }
@@ -129,6 +129,9 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
 
   // Each FILE on its own, saved as DIR/its name; the worst end is the run's. An interrupt held
   // back after one file's save stops the run before the next file.
+  // No FILE is ever replaced by a page, whatever the folder and however it is spelt: the
+  // export would be lost, and a second run would take the page for no export.
+  const ExportFiles exports(options.paths);
   int worst = kExitSuccess;
   for (const std::string& path : options.paths) {
     LetHeldSignalsThrough();
@@ -137,6 +140,13 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
     one.paths = {path};
     one.output = JoinPath(*options.output_dir, FileNamePart(path, kPosixPaths), kPosixPaths);
     one.output_dir.reset();
+    if (exports.Holds(*one.output)) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgramName, path.c_str(),
+                   FillIn(Tr(N_("its page would replace a file being converted (%s)")), *one.output)
+                       .c_str());
+      if (kExitError > worst) worst = kExitError;
+      continue;
+    }
     const int status = ConvertOne(one, title, timestamp);
     if (status > worst) worst = status;
   }

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "app/user_message.h"
 #include "classlib/exceptions.h"
 
 #include "platform/path.h"
@@ -39,57 +40,18 @@ void SetUpMessages() {
 const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
 
 std::string FillIn(const std::string& text, const std::string& argument) {
-  const std::string::size_type hole = text.find("%s");
-  if (hole == std::string::npos) return text;
-  return text.substr(0, hole) + argument + text.substr(hole + 2);
+  return FillMessage(text, argument);
 }
 
 }  // namespace slimmk
 
 namespace slimmk {
 
-const char* ErrorText(const Exception& error, std::ptrdiff_t lines_loaded) {
-  if (dynamic_cast<const EFOpenError*>(&error)) return N_("Cannot open file %s");
-  if (dynamic_cast<const EFCreateError*>(&error)) return N_("Cannot create file %s");
-  if (dynamic_cast<const EWriteError*>(&error)) return N_("Error writing the stream");
-  if (dynamic_cast<const EReadError*>(&error)) return N_("Error reading the stream");
-  if (dynamic_cast<const EOutOfMemory*>(&error)) return N_("Out of memory");
-  // The conversion reads the first lines of the file without asking how many there are.
-  if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
-    if (lines_loaded > 0) {
-      return N_("The file has too few lines for an exported favorites file (%s of at least 6)");
-    }
-    return lines_loaded == 0 || index->Index() == 0
-               ? N_("The file is empty")
-               : N_("The file has too few lines for an exported favorites file");
-  }
-  return nullptr;
-}
-
-std::string ErrorArgument(const Exception& error, std::ptrdiff_t lines_loaded) {
-  if (dynamic_cast<const EStringListError*>(&error) && lines_loaded > 0) {
-    return std::to_string(lines_loaded);
-  }
-  return error.Argument();
-}
-
 std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (error.SystemError() != 0) return strerror(error.SystemError());
-  if (dynamic_cast<const EFOpenError*>(&error)) return Tr(N_("cannot open the file"));
-  if (dynamic_cast<const EFCreateError*>(&error)) return Tr(N_("cannot create the file"));
-  if (dynamic_cast<const EWriteError*>(&error)) return Tr(N_("write error"));
-  if (dynamic_cast<const EReadError*>(&error)) return Tr(N_("read error"));
-  if (dynamic_cast<const EOutOfMemory*>(&error)) return Tr(N_("memory exhausted"));
-  if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
-    if (lines_loaded > 0) {
-      std::string text = Tr(N_("too few lines for an exported favorites file (%s of at least 6)"));
-      text.replace(text.find("%s"), 2, std::to_string(lines_loaded));
-      return text;
-    }
-    return Tr(lines_loaded == 0 || index->Index() == 0
-                  ? N_("the file is empty")
-                  : N_("too few lines for an exported favorites file"));
-  }
+  const std::optional<UserMessage> message =
+      MessageForError(error, lines_loaded, ShortFileWording::kLines);
+  if (message && message->brief) return FillIn(Tr(message->brief), message->argument);
   return ToConsoleText(error.Message());
 }
 

@@ -18,20 +18,16 @@ void SetUpMessages();
 // The text for `english` in the user's language and character set.
 const char* Tr(const char* english);
 
-// `text` with its "%s" filled by `argument` (taken as it is, not looked up).
+// `text` with its "%s" filled by `argument` (taken as it is, not looked up); a text without one
+// (a translation that leaves it out) as it is.
 std::string FillIn(const std::string& text, const std::string& argument);
 
 class Exception;
 
-// The English text (a message id, not yet looked up) that tells `error` on the terminal, with
-// "%s" where its argument (ErrorArgument) goes; nullptr for an error it does not know. An index
-// error tells what it means here: a file that is empty or too short, with how many lines it has
-// where `lines_loaded` (from the conversion, -1 where not known) says.
-const char* ErrorText(const Exception& error, std::ptrdiff_t lines_loaded = -1);
-std::string ErrorArgument(const Exception& error, std::ptrdiff_t lines_loaded = -1);
-
 // Why `error` ended a batch run, for "slimmk: FILE: reason": the system's own words where the
-// system gave a reason, else the program's, in the user's language.
+// system gave a reason, else the program's (the core's message), in the user's language. An
+// index error tells what it means here: a file that is empty or too short, with how many lines
+// it has where `lines_loaded` (from the conversion, -1 where not known) says.
 std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded = -1);
 
 // Marks a text for xgettext without looking it up.

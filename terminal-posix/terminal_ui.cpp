@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/error_box.h"
+#include "app/user_message.h"
 #include "classlib/exceptions.h"
 #include "platform/path.h"
 #include "resources/form1_settings.h"
@@ -151,7 +152,7 @@ BoxResult TerminalUi::ShowMessageBox(const MessageBoxRequest& request) {
       break;
     case BoxQuestion::kNotExported:
       PrintRaw(std::string("[") + Tr(N_("Error")) + "] " +
-               Tr(N_("This is not a valid exported favorites file.")));
+               Tr(MessageForOutcome(ReduceOutcome::kRejected)->id));
       break;
     case BoxQuestion::kNone:
       Print("[" + request.caption.value_or(kErrorCaption) + "] " + request.text);
@@ -165,9 +166,11 @@ BoxResult TerminalUi::ShowMessageBox(const MessageBoxRequest& request) {
 }
 
 void TerminalUi::ShowErrorBox(const Exception& error) {
-  if (const char* text = ErrorText(error, lines_loaded_)) {
+  const std::optional<UserMessage> message = MessageForError(
+      error, conversion_ ? conversion_->lines_loaded : -1, ShortFileWording::kLines);
+  if (message) {
     PrintRaw(std::string("[") + kApplicationTitle + "] ");
-    PrintFilled(Tr(text), ErrorArgument(error, lines_loaded_));
+    PrintFilled(Tr(message->id), message->argument);
     // Why a file cannot be opened or created (no permission, a folder in its place, ...) is
     // the one thing the user needs to put it right: the system's reason follows the text.
     const bool file_error =

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/conversion_result.h"
 #include "app/user_interface.h"
 
 namespace slimmk {
@@ -34,9 +35,9 @@ class TerminalUi : public UserInterface {
   // The application's error box, with the error's argument (a path) shown as given.
   void ShowErrorBox(const Exception& error) override;
 
-  // How many lines the file being converted has, once read: a file too short to be an export
-  // is told with its count.
-  void set_lines_loaded(std::ptrdiff_t lines) { lines_loaded_ = lines; }
+  // The conversion whose errors this reports: a file too short to be an export is told with
+  // its count of lines.
+  void set_conversion(const ConversionResult* conversion) { conversion_ = conversion; }
 
  private:
   bool ReadLine(std::string* line);
@@ -49,7 +50,7 @@ class TerminalUi : public UserInterface {
   std::FILE* in_;
   std::FILE* out_;
   bool at_end_ = false;
-  std::ptrdiff_t lines_loaded_ = -1;
+  const ConversionResult* conversion_ = nullptr;
 };
 
 }  // namespace slimmk

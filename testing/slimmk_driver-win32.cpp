@@ -791,12 +791,14 @@ void StartedMaximized(const Setup& s) {
 struct Language {
   std::wstring open_title, save_title, question, new_window, save, create_head, create_tail;
   std::string tidy_title;  // the title of a page of another layout, UTF-8
+  std::wstring rejection;  // the box for a file that is no export
 };
 
 const Language kJapanese = {
     // お気に入りファイルを開く, お気に入りファイルの保存, 質問
     L"\u304A\u6C17\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u304F",
-    L"\u304A\u6C17\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u306E\u4FDD\u5B58", L"\u8CEA\u554F",
+    L"\u304A\u6C17\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u306E\u4FDD\u5B58",
+    L"\u8CEA\u554F",
     // アドレスをクリックしたときに新しいウィンドウで開くようにしますか？
     L"\u30A2\u30C9\u30EC\u30B9\u3092\u30AF\u30EA\u30C3\u30AF\u3057\u305F\u3068\u304D\u306B\u65B0"
     L"\u3057\u3044\u30A6\u30A3\u30F3\u30C9\u30A6\u3067\u958B\u304F\u3088\u3046\u306B\u3057\u307E"
@@ -805,8 +807,13 @@ const Language kJapanese = {
     L"\u51E6\u7406\u304C\u5B8C\u4E86\u3057\u307E\u3057\u305F\u3002\r\n\r\n\u4FDD\u5B58\u3057\u307E"
     L"\u3059\u304B\uFF1F",
     // ファイル %s を作成できません.
-    L"\u30D5\u30A1\u30A4\u30EB ", L" \u3092\u4F5C\u6210\u3067\u304D\u307E\u305B\u3093.",
+    L"\u30D5\u30A1\u30A4\u30EB ",
+    L" \u3092\u4F5C\u6210\u3067\u304D\u307E\u305B\u3093.",
     "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A",  // お気に入り
+    // 有効なエクスポートされたお気に入りファイルではありません。
+    L"\u6709\u52B9\u306A\u30A8\u30AF\u30B9\u30DD\u30FC\u30C8\u3055\u308C\u305F\u304A\u6C17"
+    L"\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u3067\u306F\u3042\u308A\u307E\u305B\u3093"
+    L"\u3002",
 };
 
 const Language kEnglish = {
@@ -818,6 +825,7 @@ const Language kEnglish = {
     L"Cannot create file ",
     L".",
     "Favorites",
+    L"This is not a valid exported favorites file.",
 };
 
 // Japanese where the user interface is Japanese, English everywhere else.
@@ -1116,6 +1124,27 @@ void ForeignErrorBox(const Setup& s) {
   DeleteFileW(input.c_str());
 }
 
+// A file without the marker, given as the argument: the rejection box, in the user's language,
+// with OK only; the file stays as it was.
+void ForeignRejected(const Setup& s) {
+  const Language& language = UsersLanguage();
+  const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
+  const std::string content = "<HTML>\r\n<BODY>no favorites here</BODY>\r\n</HTML>\r\n";
+  WriteWideFile(input, content);
+  WideProgram program(s, L" \"" + input + L"\"");
+  // The box has the caption the system gives a box without one, in the system's language.
+  if (HWND b =
+          program.WaitFor("rejection box", [](HWND h) { return ClassOf(h) == kDialogClass; })) {
+    ExpectWideEq(WideBoxText(b), language.rejection, "rejection text");
+    const Box box = ReadBox(b);
+    Expect(box.ok && !box.yes && !box.no && !box.cancel, "rejection offers OK only");
+    SaveScreenshot(b, "rejection-box");
+    Answer(b, IDOK);
+  }
+  program.ExpectExit(0);
+  Expect(ReadWideFile(input) == content, "rejected file untouched");
+}
+
 // The installed Send To entry (given in place of the program) with a file, as Explorer starts
 // it when the user sends the file there: the shortcut's program, in the shortcut's folder, with
 // the file's path as its argument. The program converts that file.
@@ -1170,6 +1199,7 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"foreign-argument", &ForeignArgument},
     {"foreign-open-dialog", &ForeignOpenDialog},
     {"foreign-error-box", &ForeignErrorBox},
+    {"foreign-rejected", &ForeignRejected},
     {"send-to", &SendTo},
 };
 

@@ -24,18 +24,25 @@ EM_JS(void, TellProgress, (int step), { Module["onStep"](step); });
 EM_JS(void, TellPiece, (const char* data, size_t size), {
   Module["onPiece"](data >>> 0, size >>> 0);
 });
-// The core's own messages are Shift-JIS, like the program's other texts.
+// The core's own messages are Shift-JIS, like the program's other texts. The message id is the
+// catalog's English text (ASCII), which the page puts into its language; its argument (a path
+// or a number) is UTF-8. Addresses are taken unsigned: past 2 GB of heap they are negative.
 EM_JS(void, TellSummary, (int classic, double folders, double links, const char* charset,
-                          const char* message, size_t message_size), {
+                          const char* message, size_t message_size, const char* message_id,
+                          const char* message_argument), {
   charset >>>= 0;
   message >>>= 0;
   message_size >>>= 0;
+  message_id >>>= 0;
+  message_argument >>>= 0;
   Module["onSummary"]({
     classic: classic != 0,
     folders: folders,
     links: links,
     charset: UTF8ToString(charset),
-    message: new TextDecoder("shift_jis").decode(HEAPU8.slice(message, message + message_size))
+    message: new TextDecoder("shift_jis").decode(HEAPU8.slice(message, message + message_size)),
+    messageId: UTF8ToString(message_id),
+    messageArgument: UTF8ToString(message_argument)
   });
 });
 // clang-format on
@@ -102,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE int slimmk_convert(int open_in_new_window, int japanese) {
   sink.Flush();
   slimmk::TellSummary(summary.classic ? 1 : 0, static_cast<double>(summary.folders),
                       static_cast<double>(summary.links), summary.charset.c_str(), message.data(),
-                      message.size());
+                      message.size(), summary.message_id.c_str(), summary.message_argument.c_str());
   return static_cast<int>(outcome);
 }
 

@@ -1,7 +1,7 @@
 #include "web/page_conversion.h"
 
-#include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -9,40 +9,14 @@
 #include "app/error_box.h"
 #include "app/form1.h"
 #include "app/user_interface.h"
+#include "app/user_message.h"
 #include "classlib/exceptions.h"
-#include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
 
 namespace slimmk {
 
 namespace {
-
-// The footer's seven lines: a rule, the small print with the credit link, the time stamp.
-constexpr std::ptrdiff_t kFooterLines = 7;
-
-bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
-}
-
-// Counts the folder headings and links of one line: each tag begins with "<", found by memchr,
-// which is where the time goes in an export of millions of lines.
-void CountTags(std::string_view line, WebSummary* summary) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p))))) {
-    const std::string_view rest(p + 1, static_cast<std::size_t>(end - p - 1));
-    if (StartsWithNoCase(rest, "h3")) ++summary->folders;
-    if (StartsWithNoCase(rest, "a href")) ++summary->links;
-    ++p;
-  }
-}
 
 // The page's form has answered the questions before the conversion starts: the new-window
 // question as its checkbox says, the save question and the save dialog with yes, the proposed
@@ -72,48 +46,36 @@ class AnsweredUi : public UserInterface {
     return BoxResult::kNo;
   }
   void ShowErrorBox(const Exception& error) override {
+    const std::ptrdiff_t lines = conversion_ ? conversion_->lines_loaded : -1;
     if (dynamic_cast<const EOutOfMemory*>(&error)) {
       outcome_ = WebOutcome::kOutOfMemory;
-    } else if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
-      outcome_ = index->Index() == 0 ? WebOutcome::kEmpty : WebOutcome::kTooFewLines;
+    } else if (dynamic_cast<const EStringListError*>(&error)) {
+      // The conversion reads the export's first lines without asking how many there are.
+      outcome_ = lines == 0 ? WebOutcome::kEmpty : WebOutcome::kTooFewLines;
     } else {
       outcome_ = WebOutcome::kOtherError;
       message_ = error.Message();
     }
+    error_message_ = MessageForError(error, lines, ShortFileWording::kLines);
   }
 
+  void set_conversion(const ConversionResult* conversion) { conversion_ = conversion; }
   bool rejected() const { return rejected_; }
   WebOutcome outcome() const { return outcome_; }
   const std::string& message() const { return message_; }
+  const std::optional<UserMessage>& error_message() const { return error_message_; }
 
  private:
   bool open_in_new_window_;
   WebConversionSink& sink_;
+  const ConversionResult* conversion_ = nullptr;
   bool rejected_ = false;
   WebOutcome outcome_ = WebOutcome::kConverted;
   std::string message_;
+  std::optional<UserMessage> error_message_;
 };
 
 }  // namespace
-
-void SummarizePage(const TStringList& page, WebSummary* summary) {
-  static constexpr std::string_view kCharset = "charset=";
-  *summary = WebSummary{};
-  const std::ptrdiff_t end = page.Count() - kFooterLines;
-  for (std::ptrdiff_t i = 0; i < end; ++i) {
-    const std::string_view line = page.LineView(i);
-    CountTags(line, summary);
-    // The page's own META line stands in its head, before the first list.
-    if (i < 8 && summary->charset.empty() && FindAsciiNoCase("<META", line) == 0) {
-      const std::size_t at = FindAsciiNoCase(kCharset, line);
-      if (at != std::string_view::npos) {
-        std::string_view name = line.substr(at + kCharset.size());
-        name = name.substr(0, name.find_first_of("\"'; >"));
-        summary->charset = std::string(name);
-      }
-    }
-  }
-}
 
 WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanese,
                           WebConversionSink& sink, WebSummary* summary, std::string* message) {
@@ -126,10 +88,8 @@ WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanes
   form.OnLoadDocument = [&bytes](TStringList& document, const std::string&) {
     document.SetText(std::move(bytes));
   };
+  ui.set_conversion(&form.Result());
   form.OnSavePage = [&](TStringList& document, const std::string&) {
-    SummarizePage(document, summary);
-    // The classic page is written in the classic export's Shift-JIS and declares nothing.
-    summary->classic = FindAsciiNoCase("<META", document.LineView(3)) == std::string_view::npos;
     sink.Progress(WebConversionSink::Step::kPageMade);
     LinePage page(document);
     std::vector<std::string_view> pieces;
@@ -139,6 +99,19 @@ WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanes
   };
   // The name is the one the save dialog would propose; the page names the download itself.
   RunReportingErrors(ui, [&] { form.ReduceFile("export.htm"); });
+  const ConversionResult& result = form.Result();
+  *summary = WebSummary{};
+  summary->folders = result.folders;
+  summary->links = result.links;
+  summary->classic = result.classic;
+  // The classic page is written in the classic export's Shift-JIS and declares nothing.
+  if (!result.classic) summary->charset = result.page_charset;
+  const std::optional<UserMessage> told =
+      ui.rejected() ? MessageForOutcome(ReduceOutcome::kRejected) : ui.error_message();
+  if (told) {
+    summary->message_id = told->id;
+    summary->message_argument = told->argument;
+  }
   if (ui.rejected()) return WebOutcome::kNotExported;
   *message = ui.message();
   return ui.outcome();

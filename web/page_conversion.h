@@ -12,8 +12,6 @@
 
 namespace slimmk {
 
-class TStringList;
-
 // Kept in step with web/slimmk.js, which words each of them.
 enum class WebOutcome {
   kConverted = 0,
@@ -24,12 +22,17 @@ enum class WebOutcome {
   kOtherError = 5,
 };
 
-// What the page shows beside the result.
+// What the page shows beside the result, from the conversion's own result.
 struct WebSummary {
   std::size_t folders = 0;
   std::size_t links = 0;
   bool classic = false;  // converted by the classic line rules, or else as a tidy page
   std::string charset;   // as the page declares it; empty where it declares none
+  // What the user is told where the conversion did not end in a page: the catalog's English
+  // text (po/, a message id with at most one "%s" or "%d") and what goes in its place. Empty
+  // for an error the core has no message for (then `message` holds the error's own text).
+  std::string message_id;
+  std::string message_argument;
 };
 
 // Where the conversion reports to: its steps as they pass and the page as it is written.
@@ -47,15 +50,11 @@ class WebConversionSink {
 // Converts the export in `bytes` (which the conversion takes over) as the terminal program
 // would with the same answer to the new-window question, in the page's language (`japanese`:
 // the title of a page of another layout, as the terminal program's language gives it); the page
-// goes to `sink`, which has it whole when the outcome is kConverted. `summary` is filled then;
-// `message` holds the error's own text for kOtherError.
+// goes to `sink`, which has it whole when the outcome is kConverted. `summary` is filled from
+// the conversion's result, with the message for any other outcome; `message` holds the error's
+// own text for kOtherError.
 WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanese,
                           WebConversionSink& sink, WebSummary* summary, std::string* message);
-
-// The folders and links of a converted page (its credit footer left out), and the charset its
-// META line declares. The folders and links are counted by their tags, which the page's texts
-// never hold unescaped.
-void SummarizePage(const TStringList& page, WebSummary* summary);
 
 }  // namespace slimmk
 

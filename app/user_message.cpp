@@ -1,0 +1,98 @@
+#include "app/user_message.h"
+
+#include <string>
+
+#include "classlib/exceptions.h"
+
+namespace slimmk {
+
+namespace {
+
+// Each text once, as the catalogs have it.
+constexpr char kOpenError[] = "Cannot open file %s";
+constexpr char kOpenErrorBrief[] = "cannot open the file";
+constexpr char kCreateError[] = "Cannot create file %s";
+constexpr char kCreateErrorBrief[] = "cannot create the file";
+constexpr char kWriteError[] = "Error writing the stream";
+constexpr char kWriteErrorBrief[] = "write error";
+constexpr char kReadError[] = "Error reading the stream";
+constexpr char kReadErrorBrief[] = "read error";
+constexpr char kOutOfMemory[] = "Out of memory";
+constexpr char kOutOfMemoryBrief[] = "memory exhausted";
+constexpr char kIndexError[] = "List index out of bounds (%d)";
+constexpr char kEmpty[] = "The file is empty";
+constexpr char kEmptyBrief[] = "the file is empty";
+constexpr char kTooFewLines[] = "The file has too few lines for an exported favorites file";
+constexpr char kTooFewLinesBrief[] = "too few lines for an exported favorites file";
+constexpr char kTooFewCounted[] =
+    "The file has too few lines for an exported favorites file (%s of at least 6)";
+constexpr char kTooFewCountedBrief[] =
+    "too few lines for an exported favorites file (%s of at least 6)";
+constexpr char kNotExported[] = "This is not a valid exported favorites file.";
+constexpr char kNotExportedBrief[] = "not an exported favorites file";
+
+constexpr const char* kAllIds[] = {
+    kOpenError,          kOpenErrorBrief,   kCreateError,      kCreateErrorBrief,
+    kWriteError,         kWriteErrorBrief,  kReadError,        kReadErrorBrief,
+    kOutOfMemory,        kOutOfMemoryBrief, kIndexError,       kEmpty,
+    kEmptyBrief,         kTooFewLines,      kTooFewLinesBrief, kTooFewCounted,
+    kTooFewCountedBrief, kNotExported,      kNotExportedBrief,
+};
+
+// The line list's index error: the conversion reads the first lines of the file without asking
+// how many there are, so an index out of range means a file too short.
+UserMessage ShortFileMessage(const EStringListError& error, std::ptrdiff_t lines_loaded,
+                             ShortFileWording wording) {
+  if (wording == ShortFileWording::kIndex) {
+    return {kIndexError, nullptr, error.Argument()};
+  }
+  if (lines_loaded > 0) return {kTooFewCounted, kTooFewCountedBrief, std::to_string(lines_loaded)};
+  if (lines_loaded == 0 || error.Index() == 0) return {kEmpty, kEmptyBrief, ""};
+  return {kTooFewLines, kTooFewLinesBrief, ""};
+}
+
+}  // namespace
+
+std::optional<UserMessage> MessageForError(const Exception& error, std::ptrdiff_t lines_loaded,
+                                           ShortFileWording wording) {
+  if (dynamic_cast<const EFOpenError*>(&error)) {
+    return UserMessage{kOpenError, kOpenErrorBrief, error.Argument()};
+  }
+  if (dynamic_cast<const EFCreateError*>(&error)) {
+    return UserMessage{kCreateError, kCreateErrorBrief, error.Argument()};
+  }
+  if (dynamic_cast<const EWriteError*>(&error)) {
+    return UserMessage{kWriteError, kWriteErrorBrief, ""};
+  }
+  if (dynamic_cast<const EReadError*>(&error)) return UserMessage{kReadError, kReadErrorBrief, ""};
+  if (dynamic_cast<const EOutOfMemory*>(&error)) {
+    return UserMessage{kOutOfMemory, kOutOfMemoryBrief, ""};
+  }
+  if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
+    return ShortFileMessage(*index, lines_loaded, wording);
+  }
+  return std::nullopt;
+}
+
+std::optional<UserMessage> MessageForOutcome(ReduceOutcome outcome) {
+  if (outcome == ReduceOutcome::kRejected) {
+    return UserMessage{kNotExported, kNotExportedBrief, ""};
+  }
+  return std::nullopt;
+}
+
+std::string FillMessage(std::string_view text, std::string_view argument) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd')) {
+      std::string out(text.substr(0, i));
+      out += argument;
+      out += text.substr(i + 2);
+      return out;
+    }
+  }
+  return std::string(text);
+}
+
+std::span<const char* const> AllMessageIds() { return kAllIds; }
+
+}  // namespace slimmk
