@@ -10,7 +10,7 @@
 #include "app/form1.h"
 #include "app/user_interface.h"
 #include "classlib/exceptions.h"
-#include "rewrite/line_edits.h"
+#include "rewrite/ascii.h"
 #include "rewrite/line_list.h"
 #include "stamps/timestamp.h"
 
@@ -20,16 +20,6 @@ namespace {
 
 // The footer's seven lines: a rule, the small print with the credit link, the time stamp.
 constexpr std::ptrdiff_t kFooterLines = 7;
-
-bool StartsWithNoCase(std::string_view text, std::string_view lower_prefix) {
-  if (text.size() < lower_prefix.size()) return false;
-  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
-}
 
 // Counts the folder headings and links of one line: each tag begins with "<", found by memchr,
 // which is where the time goes in an export of millions of lines.
@@ -104,8 +94,8 @@ void SummarizePage(const TStringList& page, WebSummary* summary) {
     const std::string_view line = page.LineView(i);
     CountTags(line, summary);
     // The page's own META line stands in its head, before the first list.
-    if (i < 8 && summary->charset.empty() && FindAsciiNoCase("<META", line) == 0) {
-      const std::size_t at = FindAsciiNoCase(kCharset, line);
+    if (i < 8 && summary->charset.empty() && FindNoCase(line, "<META") == 0) {
+      const std::size_t at = FindNoCase(line, kCharset);
       if (at != std::string_view::npos) {
         std::string_view name = line.substr(at + kCharset.size());
         name = name.substr(0, name.find_first_of("\"'; >"));
@@ -129,7 +119,7 @@ WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanes
   form.OnSavePage = [&](TStringList& document, const std::string&) {
     SummarizePage(document, summary);
     // The classic page is written in the classic export's Shift-JIS and declares nothing.
-    summary->classic = FindAsciiNoCase("<META", document.LineView(3)) == std::string_view::npos;
+    summary->classic = FindNoCase(document.LineView(3), "<META") == std::string_view::npos;
     sink.Progress(WebConversionSink::Step::kPageMade);
     LinePage page(document);
     std::vector<std::string_view> pieces;
