@@ -1,8 +1,9 @@
 // The terminal program under several locales, among them single-byte ones whose letters and
 // lowering reach past ASCII (Turkish's dotted and dotless i, Latin-1's accented letters) and
 // Japanese ones in EUC-JP and UTF-8: every sample and fuzzing seed gives the same page in each.
-// The locale may change only the footer's time stamp (its separators) and the title of a page
-// of another layout than the classic one; the title is given here and the stamp masked.
+// Exports made for the cases a locale used to change go with them. The locale may change only the
+// footer's time stamp (its separators) and the title of a page of another layout than the classic
+// one; the title is given here and the stamp masked.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,8 +21,35 @@ namespace {
 const char* const kLocales[] = {
     "C", "C.UTF-8", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1", "ja_JP.EUC-JP", "ja_JP.UTF-8"};
 
-std::vector<std::string> Inputs() {
+const std::string kHead =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n"
+    "It will be read and overwritten.\r\nDo Not Edit! -->\r\n";
+
+// Exports whose pages a locale's letters used to change: a charset name with an "I" (dotless
+// under Turkish lowering), a reference of a byte that Latin-1 calls a letter, IE5's layout
+// under a declared Shift_JIS, and Western bytes that a sniffer weighs by their letters.
+const std::pair<const char*, std::string> kMadeUp[] = {
+    {"iso-8859-1.htm",
+     kHead + "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\r\n"
+             "<TITLE>B</TITLE>\r\n<H1>B</H1>\r\n<DL><p>\r\n<DT><A HREF=\"u\">Caf\xE9</A>\r\n"
+             "</DL><p>\r\n"},
+    {"utf-8-reference.htm",
+     "\xEF\xBB\xBF" + kHead +
+         "<TITLE>B</TITLE>\r\n<H1>B</H1>\r\n<DL><p>\r\n<DT><A HREF=\"u\">&\xC3;&\xC3\xA9;</A>\r\n"
+         "</DL><p>\r\n"},
+    {"ie5-shift-jis.htm",
+     "<!DOCTYPE NETSCAPE-Bookmark-file-1><META CONTENT=\"text/html; charset=Shift_JIS\">\r\n"
+     "<!-- This is an automatically generated file.\r\nIt will be read and overwritten.\r\n"
+     "Do Not Edit! -->\r\n<TITLE>B</TITLE>\r\n<H1>B</H1>\r\n<DL><p>\r\n"
+     "    <DT><H3 FOLDED ADD_DATE=\"1\">\x83\x8A\x83\x93\x83\x4E</H3>\r\n</DL><p>\r\n"},
+    {"western-undeclared.htm",
+     kHead + "<TITLE>B</TITLE>\r\n<H1>B</H1>\r\n<DL><p>\r\n<DT><A HREF=\"u\">R\xE9\xE9l "
+             "\xC9\xC9t\xE9 \xE0\xE8</A>\r\n</DL><p>\r\n"},
+};
+
+std::vector<std::string> Inputs(const TempDir& dir) {
   std::vector<std::string> inputs;
+  for (const auto& [name, bytes] : kMadeUp) inputs.push_back(dir.Write(name, bytes));
   for (const char* folder : {"/samples", "/fuzz/corpus"}) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(SLIMMK_SOURCE_DIR) + folder)) {
@@ -42,9 +70,9 @@ std::string MaskedStamp(std::string page) {
 }
 
 TEST(LocalePages, EveryLocaleGivesTheSamePage) {
-  const std::vector<std::string> inputs = Inputs();
-  ASSERT_GE(inputs.size(), 16u);
   TempDir dir;
+  const std::vector<std::string> inputs = Inputs(dir);
+  ASSERT_GE(inputs.size(), 20u);
   for (const std::string& input : inputs) {
     for (const char* window : {"--new-window", "--same-window"}) {
       std::string first_page;
