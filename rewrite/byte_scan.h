@@ -186,10 +186,14 @@ inline std::size_t PlainPrefixLength(const char* data, std::size_t size) {
       return i + static_cast<std::size_t>(std::countr_zero(hits));
     }
   }
-  while (i < size && static_cast<unsigned char>(data[i]) >= 0x20 && ((data[i] != Bytes) && ...)) {
-    ++i;
-  }
-  return i;
+  if (i == size) return size;
+  // The rest padded with a byte that is none of them: one block, not a loop over the bytes.
+  char padded[Block16::kSize];
+  std::memset(padded, 'x', sizeof padded);
+  std::memcpy(padded, data + i, size - i);
+  const Block16 block(padded);
+  const std::uint32_t hits = (block.Matches<Bytes...>() | block.Controls()) | (1u << (size - i));
+  return i + static_cast<std::size_t>(std::countr_zero(hits));
 }
 
 }  // namespace slimmk

@@ -1,5 +1,6 @@
 #include "rewrite/export_layout.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "rewrite/ascii.h"
@@ -54,10 +55,33 @@ std::size_t PlainLength(std::string_view text) {
   return PlainPrefixLength<'<', '>', '"'>(text.data(), text.size());
 }
 
-// The attributes that IE5 writes into a folder's or a link's tag. Whatever stands between the
-// address and "ADD_DATE" stays on the page, so no other name is taken: an event handler would
-// be live there.
-constexpr std::string_view kDateAttributes[] = {"ADD_DATE", "LAST_VISIT", "LAST_MODIFIED"};
+// IE5 writes its tags in capitals: the bytes as they are are tried first, which is most of the
+// time taken on an export of a million lines, and letter case only where they differ.
+template <std::size_t kN>
+bool StartsWithTag(std::string_view text, const char (&upper)[kN]) {
+  constexpr std::size_t n = kN - 1;
+  return text.size() >= n &&
+         (std::memcmp(text.data(), upper, n) == 0 || EqualNoCase(text.substr(0, n), {upper, n}));
+}
+
+// The attributes that IE5 writes into a folder's or a link's tag, told by their first letter;
+// gives the length of the name (with '="' for a date), 0 for any other. Whatever stands between
+// the address and "ADD_DATE" stays on the page, so no other name is taken: an event handler
+// would be live there.
+std::size_t Ie5Attribute(std::string_view rest) {
+  if (rest.empty()) return 0;
+  switch (AsciiLower(rest.front())) {
+    case 'f':
+      return StartsWithTag(rest, "FOLDED") ? 6 : 0;
+    case 'a':
+      return StartsWithTag(rest, "ADD_DATE=\"") ? 10 : 0;
+    case 'l':
+      if (StartsWithTag(rest, "LAST_VISIT=\"")) return 12;
+      return StartsWithTag(rest, "LAST_MODIFIED=\"") ? 15 : 0;
+    default:
+      return 0;
+  }
+}
 
 // Reads the attributes after a tag's name or address up to the tag's ">": each after blanks,
 // FOLDED bare, a date as digits in double quotes. Digits only: the rules cut from the first
@@ -66,19 +90,10 @@ bool SkipIe5Attributes(std::string_view& rest) {
   while (!rest.empty() && rest.front() != '>') {
     if (!IsBlank(rest.front())) return false;
     while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
-    if (StartsWithNoCase(rest, "FOLDED")) {
-      rest.remove_prefix(6);
-    } else {
-      std::size_t name = 0;
-      for (std::string_view date : kDateAttributes) {
-        if (StartsWithNoCase(rest, date) && rest.size() > date.size() + 1 &&
-            rest.substr(date.size(), 2) == "=\"") {
-          name = date.size();
-          break;
-        }
-      }
-      if (name == 0) return false;
-      rest.remove_prefix(name + 2);
+    const std::size_t name = Ie5Attribute(rest);
+    if (name == 0) return false;
+    rest.remove_prefix(name);
+    if (name != sizeof "FOLDED" - 1) {  // a date: its digits in double quotes
       while (!rest.empty() && IsAsciiDigit(rest.front())) rest.remove_prefix(1);
       if (rest.empty() || rest.front() != '"') return false;
       rest.remove_prefix(1);
@@ -99,13 +114,13 @@ bool IsIe5EntryLine(std::string_view line) {
       EqualNoCase(line, "<DL>") || EqualNoCase(line, "</DL>")) {
     return true;
   }
-  if (!StartsWithNoCase(line, "<DT><")) return false;
+  if (!StartsWithTag(line, "<DT><")) return false;
   std::string_view rest = line.substr(5);
   std::string_view end_tag;
-  if (StartsWithNoCase(rest, "H3")) {
+  if (StartsWithTag(rest, "H3")) {
     rest.remove_prefix(2);
     end_tag = "</H3>";
-  } else if (StartsWithNoCase(rest, "A HREF=\"")) {
+  } else if (StartsWithTag(rest, "A HREF=\"")) {
     rest.remove_prefix(8);
     const std::size_t address = PlainLength(rest);
     // The rules would cut a link's dates from an "ADD_DATE" in its address, leaving the
@@ -121,7 +136,7 @@ bool IsIe5EntryLine(std::string_view line) {
   }
   if (!SkipIe5Attributes(rest)) return false;
   rest.remove_prefix(PlainLength(rest));
-  return EqualNoCase(rest, end_tag);
+  return rest == end_tag || EqualNoCase(rest, end_tag);
 }
 
 bool IsClassicExport(TStringList& document) {
