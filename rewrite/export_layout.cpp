@@ -20,7 +20,8 @@ std::string_view View(TStringList& document, std::ptrdiff_t i) {
   return {bytes.data(), bytes.size()};
 }
 
-bool BeginsWithNoCase(std::string_view line, std::string_view tag) {
+// Whether `tag` begins the line after its blanks, in any letter case.
+bool TagAfterBlanks(std::string_view line, std::string_view tag) {
   while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
   return StartsWithNoCase(line, tag);
 }
@@ -142,8 +143,8 @@ bool IsIe5EntryLine(std::string_view line) {
 bool IsClassicExport(TStringList& document) {
   if (document.Count() <= kHeadingLine) return false;
   if (StartsWithUtf8Bom(View(document, 0))) return false;
-  if (!BeginsWithNoCase(View(document, kTitleLine), "<TITLE>") ||
-      !BeginsWithNoCase(View(document, kHeadingLine), "<H1>")) {
+  if (!TagAfterBlanks(View(document, kTitleLine), "<TITLE>") ||
+      !TagAfterBlanks(View(document, kHeadingLine), "<H1>")) {
     return false;
   }
   for (std::ptrdiff_t i = 0; i <= kHeadingLine; ++i) {
