@@ -14,6 +14,7 @@ set(SLIMMK_TEST_SOURCES
   platform/path_test.cpp
   platform/text_encoding_test.cpp
   platform/time_format_separators_test.cpp
+  rewrite/ascii_test.cpp
   rewrite/bookmark_reader_test.cpp
   rewrite/byte_scan_test.cpp
   rewrite/credit_footer_test.cpp
@@ -65,6 +66,7 @@ else()
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
     terminal-posix/export_families_test.cpp
+    terminal-posix/locale_pages_test.cpp
     terminal-posix/manual_page_test.cpp
     terminal-posix/messages_test.cpp
     terminal-posix/signal_after_save_program_test.cpp

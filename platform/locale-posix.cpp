@@ -7,14 +7,6 @@
 
 namespace slimmk {
 
-// ASCII only, whatever the locale: the needles the program searches for are plain ASCII, and
-// a locale-dependent tolower could touch the second byte of a Shift-JIS character.
-void LowerAnsiBuffer(char* buf, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (buf[i] >= 'A' && buf[i] <= 'Z') buf[i] = static_cast<char>(buf[i] + ('a' - 'A'));
-  }
-}
-
 bool IsAnsiLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }

@@ -41,21 +41,6 @@ char SeparatorInCodePage(std::wstring_view value, unsigned code_page, char fallb
   return bytes[0];
 }
 
-// CharLowerBuffA follows the code page, and on a double-byte code page it may treat a second
-// byte that looks like an ASCII letter differently from a lone one: the finds make lowered
-// copies here (the build sets SLIMMK_LOWERING_KEEPS_ASCII to 0).
-void LowerAnsiBuffer(char* buf, std::size_t size) {
-  // CharLowerBuffA takes a DWORD length; a longer line is lowered in pieces. A piece boundary
-  // could split a double-byte character, which only matters for text no needle can match.
-  constexpr std::size_t kPiece = 1u << 30;
-  while (size > 0) {
-    DWORD n = static_cast<DWORD>(size < kPiece ? size : kPiece);
-    CharLowerBuffA(buf, n);
-    buf += n;
-    size -= n;
-  }
-}
-
 bool IsAnsiLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != 0; }
 
 LocalTime ReadLocalClock() {

@@ -1,5 +1,6 @@
-// What the user's locale decides for the program: how ANSI text is lowered, which bytes begin a
-// double-byte character, the local time and the separators written between its fields.
+// What the user's locale decides for the program: which bytes begin a double-byte character of
+// its own texts, the local time and the separators written between its fields. Nothing of the
+// page but the footer's separators: letter case is ASCII's everywhere (rewrite/ascii.h).
 // Implemented per system in locale-posix.cpp / locale-win32.cpp.
 #ifndef SLIMMK_PLATFORM_LOCALE_H_
 #define SLIMMK_PLATFORM_LOCALE_H_
@@ -7,16 +8,6 @@
 #include <cstddef>
 
 namespace slimmk {
-
-// Lowers `size` bytes at `buf` in place. Keeps the length and the place of every byte, and
-// always lowers ASCII A-Z to a-z.
-void LowerAnsiBuffer(char* buf, std::size_t size);
-
-// True when that lowering works byte by byte, lowers an ASCII byte exactly as A-Z to a-z, and
-// never makes an ASCII byte of any other: then an ASCII needle can be matched against the
-// unlowered text by comparing each byte's ASCII lower case, without lowered copies. Fixed by
-// the system the program is built for (the build sets SLIMMK_LOWERING_KEEPS_ASCII).
-inline constexpr bool kLoweringKeepsAscii = SLIMMK_LOWERING_KEEPS_ASCII;
 
 // True for the first byte of a double-byte character of the program's own texts (its messages
 // and dialog texts): the ANSI code page on Windows, Shift-JIS elsewhere, where the program's

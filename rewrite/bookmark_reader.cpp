@@ -7,32 +7,14 @@
 #include <iterator>
 #include <string>
 
+#include "rewrite/ascii.h"
 #include "rewrite/byte_scan.h"
 
 namespace slimmk {
 
 namespace {
 
-// ASCII only, as a browser's parser: a locale never changes what counts as a letter of markup.
-bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-std::size_t FindNoCase(std::string_view haystack, std::string_view needle) {
-  if (needle.size() > haystack.size()) return std::string_view::npos;
-  for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i) {
-    if (EqualNoCase(haystack.substr(i, needle.size()), needle)) return i;
-  }
-  return std::string_view::npos;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -82,7 +64,7 @@ TagName ReadTagName(std::string_view tag) {
   for (; i < tag.size() && !IsBlank(tag[i]) && tag[i] != '/' && tag[i] != '>'; ++i, ++length) {
     // A NUL would read as the padding of a shorter name.
     if (length == kLongestName || tag[i] == '\0') return kLongName;
-    name.words[length / 8] |= std::uint64_t{static_cast<unsigned char>(LowerAscii(tag[i]))}
+    name.words[length / 8] |= std::uint64_t{static_cast<unsigned char>(AsciiLower(tag[i]))}
                               << (8 * (length % 8));
   }
   return name;

@@ -58,6 +58,12 @@ class Block16 {
     return Bits(hits);
   }
 
+  // Bit k is set when byte k is a control byte (below 0x20).
+  std::uint32_t Controls() const {
+    const Lanes controls = lanes_ < static_cast<unsigned char>(0x20);
+    return Bits(controls);
+  }
+
   // Bit k is set when byte k is not ASCII (its top bit is set).
   std::uint32_t NotAscii() const { return Bits(lanes_); }
 
@@ -169,15 +175,25 @@ inline std::size_t AsciiPrefixLength(const char* data, std::size_t size) {
   return i;
 }
 
-// ASCII lower case of one byte; every other byte stays as it is.
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-// True when the `n` bytes at `text` equal the lower-case ASCII `lowered` apart from case.
-inline bool EqualsNoCase(const char* text, const char* lowered, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (LowerAscii(text[i]) != lowered[i]) return false;
+// How many of the bytes at `data` come before the first that is one of `Bytes` or a control
+// byte (`size` when none is), sixteen at a time.
+template <char... Bytes>
+inline std::size_t PlainPrefixLength(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + Block16::kSize <= size; i += Block16::kSize) {
+    const Block16 block(data + i);
+    if (const std::uint32_t hits = block.Matches<Bytes...>() | block.Controls()) {
+      return i + static_cast<std::size_t>(std::countr_zero(hits));
+    }
   }
-  return true;
+  if (i == size) return size;
+  // The rest padded with a byte that is none of them: one block, not a loop over the bytes.
+  char padded[Block16::kSize];
+  std::memset(padded, 'x', sizeof padded);
+  std::memcpy(padded, data + i, size - i);
+  const Block16 block(padded);
+  const std::uint32_t hits = (block.Matches<Bytes...>() | block.Controls()) | (1u << (size - i));
+  return i + static_cast<std::size_t>(std::countr_zero(hits));
 }
 
 }  // namespace slimmk

@@ -106,6 +106,25 @@ TEST(ScanChoice, TheWidestIsChosenAtStartAndTheNarrowestAlwaysAvailable) {
   EXPECT_EQ(CurrentScan(), WidestScan());
 }
 
+// Each byte that ends a plain run, at every offset of runs around the block size, among bytes
+// that end none (high bytes, DEL, blanks, the padding's "x").
+TEST(PlainPrefixLength, StopsAtTheFirstMarkupOrControlByte) {
+  const std::string others = "a\x80\xFF\x7F x\x83\x5C";
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += others[i % others.size()];
+    EXPECT_EQ((PlainPrefixLength<'<', '>', '"'>(text.data(), text.size())), size) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      for (char stop : {'<', '>', '"', '\0', '\t', '\x1B', '\x1F'}) {
+        std::string with = text;
+        with[at] = stop;
+        ASSERT_EQ((PlainPrefixLength<'<', '>', '"'>(with.data(), with.size())), at)
+            << size << " " << at << " " << int(stop);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace slimmk

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/locale.h"
+#include "rewrite/ascii.h"
 #include "rewrite/byte_scan.h"
 #include "rewrite/line_edits.h"
 #include "rewrite/line_list.h"
@@ -57,11 +57,11 @@ Firsts FindFirsts16(const char* line, std::size_t size) {
   auto on_tag = [&](std::size_t at) {
     const std::size_t rest = size - at;
     if (rest >= 4 && line[at + 3] == '>') {
-      const char d = LowerAscii(line[at + 1]), l = LowerAscii(line[at + 2]);
+      const char d = AsciiLower(line[at + 1]), l = AsciiLower(line[at + 2]);
       if (d == 'd' && l == 'l' && f.list == kNone) f.list = at;
       if (d == 'd' && l == 't' && f.entry == kNone) f.entry = at;
     } else if (rest >= 5 && line[at + 1] == '/' && line[at + 4] == '>' && f.list_end == kNone &&
-               EqualsNoCase(line + at + 2, "dl", 2)) {
+               EqualNoCase({line + at + 2, 2}, "dl")) {
       f.list_end = at;
     }
   };
@@ -73,9 +73,9 @@ Firsts FindFirsts16(const char* line, std::size_t size) {
     }
   };
   auto on_underscore = [&](std::size_t at) {
-    if (at >= 3 && size - at >= 5 && EqualsNoCase(line + at - 3, "add_date", 8)) {
+    if (at >= 3 && size - at >= 5 && EqualNoCase({line + at - 3, 8}, "add_date")) {
       if (f.date == kNone) f.date = at - 3;
-      if (at >= 10 && EqualsNoCase(line + at - 10, "folded ", 7)) f.folded_date = at - 10;
+      if (at >= 10 && EqualNoCase({line + at - 10, 7}, "folded ")) f.folded_date = at - 10;
     }
   };
   // `keep` masks off lanes outside the line or already seen.
@@ -371,9 +371,8 @@ EntryCounts RewriteStoredLines(TStringList& document, bool open_in_new_window) {
 
 }  // namespace
 
-// For a system whose lowering is not plain ASCII (on a double-byte code page it may leave a
-// second byte that looks like a capital letter alone), where matching ASCII case by case could
-// find a needle that the lowered copies do not hold.
+// The rules as they are written, one after the other, each finding its needle in lowered
+// copies of the line.
 void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window, EntryCounts* counts) {
   if (std::ptrdiff_t p = PosInLoweredCopies("<DL>", line)) SetByte(line, p + 1, 'U');
   if (std::ptrdiff_t p = PosInLoweredCopies("</DL>", line)) SetByte(line, p + 2, 'U');
@@ -392,7 +391,6 @@ void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window, Entr
 }
 
 void RewriteEntryLine(std::string& line, bool open_in_new_window) {
-  if (!kLoweringKeepsAscii) return RewriteEntryLineByEachRule(line, open_in_new_window);
   std::string grown;
   EntryCounts counts;
   const std::size_t size = WithCurrentFinder([&]<FindFirsts kFind>() {
@@ -406,16 +404,6 @@ void RewriteEntryLine(std::string& line, bool open_in_new_window) {
 }
 
 EntryCounts RewriteEntryLines(TStringList& document, bool open_in_new_window) {
-  EntryCounts counts;
-  if (!kLoweringKeepsAscii) {
-    const std::ptrdiff_t count = document.Count();
-    for (std::ptrdiff_t i = 0; i < count; ++i) {
-      std::string line = document.Get(i);
-      RewriteEntryLineByEachRule(line, open_in_new_window, &counts);
-      document.Put(i, line);
-    }
-    return counts;
-  }
   return WithCurrentFinder(
       [&]<FindFirsts kFind>() { return RewriteStoredLines<kFind>(document, open_in_new_window); });
 }

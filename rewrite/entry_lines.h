@@ -24,8 +24,7 @@ inline constexpr char kTargetAttribute[] = " TARGET=\"Slimmk\"";
 void RewriteEntryLine(std::string& line, bool open_in_new_window);
 
 // The same rules one after the other, each finding its needle in lowered copies of the line:
-// how they run where the system's lowering is not plain ASCII, and elsewhere the reference that
-// the one-pass rules are held against.
+// the reference that the one-pass rules are held against.
 void RewriteEntryLineByEachRule(std::string& line, bool open_in_new_window,
                                 EntryCounts* counts = nullptr);
 

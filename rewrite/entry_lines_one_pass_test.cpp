@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/locale.h"
 #include "rewrite/byte_scan.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/line_edits.h"
@@ -24,12 +23,6 @@ namespace {
 std::string ReferenceRewrite(std::string line, bool open_in_new_window) {
   RewriteEntryLineByEachRule(line, open_in_new_window);
   return line;
-}
-
-// The one-pass rules and find are taken only where the lowering is plain ASCII; elsewhere the
-// rules run one after the other and there is nothing to compare.
-void SkipWhereTheLoweringDecides() {
-  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
 }
 
 // Lines made of the needles in several cases, their near misses, the bytes the search is
@@ -109,7 +102,6 @@ std::string Filler(std::size_t size, std::size_t kind) {
 }
 
 TEST_P(EntryLinesFastPathTest, NeedlesAtEveryOffsetOfABlockAndAtTheLineEnd) {
-  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   // Each needle from the first byte of a line to past the second 32-byte block, with 0 to 33
   // bytes behind it, so that it stands at every lane, across every block edge and at the end
   // of lines of every length around the block sizes.
@@ -151,7 +143,6 @@ TEST_P(EntryLinesFastPathTest, NeedlesAtEveryOffsetOfABlockAndAtTheLineEnd) {
 }
 
 TEST_P(EntryLinesFastPathTest, EachLineComesOutAsTheRulesOneAfterTheOtherMakeIt) {
-  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   for (bool new_window : {false, true}) {
     for (const std::string& line : MadeUpLines(200000, new_window ? 7 : 8)) {
       std::string fast = line;
@@ -189,7 +180,6 @@ INSTANTIATE_TEST_SUITE_P(Widths, EntryLinesFastPathTest, testing::ValuesIn(kAllS
                          ScanWidthName);
 
 TEST(EntryLinesFastPathTest, CaseInsensitiveFindMatchesTheFindOnLoweredCopies) {
-  SkipWhereTheLoweringDecides();
   const std::vector<std::string> needles = {
       "<DL>", "</DL>", "<DT>", "FOLDED ADD_DATE", "ADD_DATE", "<!DOCTYPE NETSCAPE-Bookmark-file-1>",
       "a",    "A",     "_",    "\x83_",           "dd",       ">"};

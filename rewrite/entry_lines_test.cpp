@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/locale.h"
 #include "rewrite/line_list.h"
 
 namespace slimmk {
@@ -140,10 +139,8 @@ TEST(EntryLineRules, ShiftJisTitlesSurvive) {
   for (const RuleCase& c : cases) ExpectRules(c);
 }
 
-// Where the lowering is plain ASCII, matching is by bytes: a lead byte right before a tag does
-// not hide it. A system lowering (Windows) may take the lead byte and "<" for one character.
+// Matching is by bytes on every system: a lead byte right before a tag does not hide it.
 TEST(EntryLineRules, LeadByteRightBeforeATag) {
-  if (!kLoweringKeepsAscii) GTEST_SKIP() << "the system's lowering decides here";
   ExpectRules({"\x82<DL>\x82<DT>", "\x82<UL>\x82<LI>", "\x82<UL>\x82<LI>"});
 }
 

@@ -79,6 +79,81 @@ TEST(ExportLayout, TellsClassicExportsFromOthers) {
   }
 }
 
+// The lines that IE5 writes after the head, and lines that could carry markup through the
+// classic rules, which keep every byte.
+TEST(ExportLayout, TellsTheLinesIe5Writes) {
+  const std::string link = "<DT><A HREF=\"http://www.example.com/\" ";
+  const std::string dates =
+      "ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
+      "LAST_MODIFIED=\"958021451\">";
+  struct Case {
+    std::string line;
+    bool ie5;
+  } cases[] = {
+      {"", true},
+      {"    ", true},
+      {"<DL><p>", true},
+      {"    </DL><p>", true},
+      {"\t<dl><P>  ", true},
+      {"<DL>", true},
+      {"    <DT><H3 FOLDED ADD_DATE=\"958021451\">" + kLinksShiftJis + "</H3>", true},
+      {"<DT><H3 ADD_DATE=\"1\">Links</H3>", true},
+      {"<dt><h3 folded add_date=\"1\">x</h3>", true},
+      {"<DT><H3>Links</H3>", true},
+      {"        " + link + dates + kLinksShiftJis + "</A>", true},
+      {link + "ADD_DATE=\"1\">&amp; R&D 100%</A>", true},
+      {"<DT><A HREF=\"file:///C:/My Documents/a.htm\">a</A>", true},
+      {"<DT><A HREF=\"\">" + std::string("\x83\x41\x83\x5C\x83\x7C") + "</A>", true},
+      // Markup in a name, in an address, or as an attribute.
+      {link + dates + "a<script>alert(1)</script></A>", false},
+      {"<DT><H3 FOLDED ADD_DATE=\"1\">x<img src=y onerror=alert(1)></H3>", false},
+      {link + dates + "x --!><svg onload=alert(1)></A>", false},
+      {link + dates + "a>b</A>", false},
+      {link + dates + "\"</A>", false},
+      {"<DT><A HREF=\"x\" onmouseover=\"alert(1)\" " + dates + "t</A>", false},
+      {"<DT><A HREF=\"x\" ADD_DATE=\"1\" autofocus onfocus=alert(1)>t</A>", false},
+      {"<DT><A HREF=\"x\" ADD_DATE=1>t</A>", false},
+      {"<DT><A HREF=\"x\" ADD_DATE=\"1>\">t</A>", false},
+      {"<DT><A HREF=\"x\" ADD_DATE=\"FOLDED ADD_DATE\">t</A>", false},
+      {"<DT><A HREF=\"x<b>\" ADD_DATE=\"1\">t</A>", false},
+      {"<DT><A HREF='x' ADD_DATE=\"1\">t</A>", false},
+      {"<DT><A HREF=x ADD_DATE=\"1\">t</A>", false},
+      // The rules would cut from this ADD_DATE and leave the address's quote open.
+      {"<DT><A HREF=\"http://x/?add_date=1\" ADD_DATE=\"1\">t</A>", false},
+      // ESC would have a browser read the page as ISO-2022-JP.
+      {link + dates + "\x1B$B\"\x1B(B</A>", false},
+      {link + dates + "t\x01</A>", false},
+      // Anything else IE5 does not write.
+      {link + dates + "t</A><DT><A HREF=\"y\">u</A>", false},
+      {link + dates + "t</A>x", false},
+      {link + dates + "t", false},
+      {link + dates + "t</H3>", false},
+      {"<DT><H3 FOLDED ADD_DATE=\"1\">x</A>", false},
+      {"<DT><H3X>x</H3>", false},
+      {"<DD>a description", false},
+      {"<HR>", false},
+      {"<DL><p><script>alert(1)</script>", false},
+      {"<!-- a comment -->", false},
+      {"plain text", false},
+      {"<META HTTP-EQUIV=\"refresh\" CONTENT=\"0;url=http://x/\">", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsIe5EntryLine(c.line), c.ie5) << c.line;
+}
+
+// One line of another kind after the head takes the whole export to the tidy path.
+TEST(ExportLayout, OneLineOfAnotherKindMakesNoClassicExport) {
+  const std::string head = kMarker + "\r\n" + kComment + "<TITLE>B</TITLE>\r\n<H1>B</H1>\r\n";
+  const std::string folder = "    <DT><H3 FOLDED ADD_DATE=\"1\">" + kLinksShiftJis + "</H3>\r\n";
+  for (const std::string& line :
+       {std::string("<DL><p>"), std::string("<DT><A HREF=\"x\">a<b>b</b></A>")}) {
+    for (bool last : {false, true}) {
+      TStringList document;
+      document.SetText(head + (last ? folder + line : line + "\r\n" + folder) + "\r\n");
+      EXPECT_EQ(IsClassicExport(document), line == "<DL><p>") << line << " last " << last;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace slimmk

@@ -12,17 +12,13 @@ namespace slimmk {
 // First occurrence of `needle` in `line`, byte for byte; 0 for an empty needle or line.
 std::ptrdiff_t Pos(std::string_view needle, std::string_view line);
 
-// The same with both sides lowered by the system's ANSI lowering (ASCII letters at least).
+// The same with both sides lowered as code page 932 lowers them: A to Z only, on every system
+// and under every locale (rewrite/ascii.h).
 std::ptrdiff_t PosNoCase(std::string_view needle, std::string_view line);
 
-// PosNoCase as it is written: the plain find in lowered copies of both sides. PosNoCase takes a
-// faster way where the lowering is plain ASCII; this is the reference it is held against.
+// PosNoCase as it is written: the plain find in lowered copies of both sides. PosNoCase finds
+// without copies; this is the reference it is held against.
 std::ptrdiff_t PosInLoweredCopies(std::string_view needle, std::string_view line);
-
-// The 0-based offset of the first match of the ASCII `needle` in `text` when ASCII letters
-// match either case and every other byte only itself; npos when there is none or the needle is
-// empty.
-std::size_t FindAsciiNoCase(std::string_view needle, std::string_view text);
 
 // Removes `count` bytes from `start` on; a count past the end stops at the end. Nothing
 // happens for a start outside the line or a count of 0 or less.

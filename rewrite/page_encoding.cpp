@@ -1,9 +1,9 @@
 #include "rewrite/page_encoding.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/text_encoding.h"
+#include "rewrite/ascii.h"
 #include "rewrite/byte_scan.h"
 
 namespace slimmk {
@@ -12,7 +12,7 @@ namespace {
 
 std::string Lowered(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = AsciiLower(c);
   return out;
 }
 
@@ -20,8 +20,7 @@ std::string Lowered(std::string_view text) {
 bool IsPlainName(std::string_view name) {
   if (name.empty() || name.size() > 40) return false;
   for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.' &&
-        c != ':') {
+    if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.' && c != ':') {
       return false;
     }
   }
@@ -196,7 +195,7 @@ void EncodingSniffer::FeedLine(std::string_view line) {
       const char trail = line[i + 1];
       if (lead <= 0x9F) {
         ++shift_jis_japanese_;
-      } else if (std::isalpha(static_cast<unsigned char>(trail))) {
+      } else if (IsAsciiAlpha(trail)) {
         ++shift_jis_western_;  // "é" + "t" reads as one kanji of the second level
       }
     } else if (lead >= 0xA1) {

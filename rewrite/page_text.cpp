@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <cstdint>
 
+#include "rewrite/ascii.h"
 #include "rewrite/byte_scan.h"
 
 namespace slimmk {
@@ -28,8 +28,6 @@ constexpr std::array<std::string_view, 106> kNamesWithoutSemicolon = {
     "ucirc",  "ugrave", "uml",    "uuml",   "yacute", "yen",    "yuml",
 };
 
-bool IsAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
-
 // The longest of the older names that `word` begins with; empty when none.
 std::string_view LongestOldName(std::string_view word) {
   std::string_view longest;
@@ -49,8 +47,7 @@ std::size_t AppendReference(std::string& out, std::string_view text, std::size_t
     const bool hex = digits < text.size() && (text[digits] == 'x' || text[digits] == 'X');
     if (hex) ++digits;
     std::size_t end = digits;
-    while (end < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[end])) != 0
-                                     : std::isdigit(static_cast<unsigned char>(text[end])) != 0)) {
+    while (end < text.size() && (hex ? IsAsciiHexDigit(text[end]) : IsAsciiDigit(text[end]))) {
       ++end;
     }
     if (end > digits) {
@@ -64,7 +61,7 @@ std::size_t AppendReference(std::string& out, std::string_view text, std::size_t
     return at + 1;
   }
   std::size_t end = i;
-  while (end < text.size() && IsAlnum(text[end])) ++end;
+  while (end < text.size() && IsAsciiAlnum(text[end])) ++end;
   if (end > i && end < text.size() && text[end] == ';') {
     // Known or not, a browser reads "&name;" the same here as in the export.
     out.append(text.substr(at, end + 1 - at));
@@ -76,7 +73,7 @@ std::size_t AppendReference(std::string& out, std::string_view text, std::size_t
   const bool read_as_character =
       !old_name.empty() &&
       (place == TextPlace::kContent ||
-       (after >= text.size() || (!IsAlnum(text[after]) && text[after] != '=')));
+       (after >= text.size() || (!IsAsciiAlnum(text[after]) && text[after] != '=')));
   if (read_as_character) {
     out += '&';
     out += old_name;

@@ -301,6 +301,78 @@ TEST(TidyPageInBrowser, HostileExportsStayText) {
   EXPECT_EQ(dom.find("data-probe=\"ran\""), std::string::npos);
 }
 
+// The same kind of texts in exports of IE5's layout (Shift-JIS, no charset declared, the title
+// and heading on lines 4 and 5), in names and addresses as IE5 writes them. Converted as they
+// are, they take the tidy path and stay text; with --classic the user asked for the bytes as
+// they are, and the page runs them.
+TEST(TidyPageInBrowser, HostileExportsOfIe5sLayoutStayText) {
+  TempDir dir;
+  RequestLog server(dir);
+  ASSERT_FALSE(server.Address().empty());
+  const std::string at = server.Address();
+  const std::string run = "document.title=\"ran\"";
+  const std::string dates =
+      " ADD_DATE=\"958021451\" LAST_VISIT=\"958021452\" "
+      "LAST_MODIFIED=\"958021451\">";
+  // Each an entry line: (address, name) of a link, or a folder where the address is empty.
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"", "a<script>" + run + "</script>b"},
+      {"https://example.org/1", "x<img src=\"" + at + "img\" onerror='" + run + "'>"},
+      {"https://example.org/2", "<svg onload='" + run + "'></svg>s"},
+      {"https://example.org/3",
+       "<iframe srcdoc=\"<script>parent." + run + "</script>\"></iframe>i"},
+      {"https://example.org/4", "<meta http-equiv=refresh content=\"0;url=" + at + "refresh\">"},
+      {"https://example.org/5", "<base href=\"" + at + "\">b"},
+      {"https://example.org/6\" autofocus onfocus=\"" + run + "\" tabindex=\"0", "t"},
+      {"https://example.org/7", "<!-- x --!><img src=\"" + at + "comment\" onerror='" + run + "'>"},
+      {"https://example.org/8", "<details open ontoggle='" + run + "'>d</details>"},
+      {"https://example.org/9", "<style>@import url(" + at + "css);</style>c"},
+      // An ADD_DATE in an address: the rules' cut would leave its quote open, and the next
+      // address, itself of IE5's form, would stand among the attributes.
+      {"https://example.org/?ADD_DATE", "q"},
+      {"x autofocus onfocus=document.title=this.tagName tabindex=0 x", "r"},
+  };
+  std::string text =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<!-- This is an automatically generated file.\r\n"
+      "It will be read and overwritten.\r\nDo Not Edit! -->\r\n<TITLE>Bookmarks</TITLE>\r\n"
+      "<H1>Bookmarks</H1>\r\n<DL><p>\r\n";
+  for (const auto& [address, name] : entries) {
+    text += address.empty() ? "    <DT><H3 FOLDED ADD_DATE=\"958021451\">" + name + "</H3>\r\n"
+                            : "    <DT><A HREF=\"" + address + "\"" + dates + name + "</A>\r\n";
+  }
+  text += "</DL><p>\r\n";
+  const std::string input = dir.Write("hostile-ie5.htm", text);
+
+  const std::string page = dir.File("page.htm");
+  for (bool classic : {false, true}) {
+    const std::string command = std::string("LC_ALL=ja_JP.UTF-8 '") + SLIMMK_PROGRAM + "' " +
+                                (classic ? "--classic " : "") + "--new-window -o '" + page + "' '" +
+                                input + "' </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string bytes = ReadBytes(page);
+    if (classic) {
+      // Every byte kept: the markup is live, as the manual warns.
+      EXPECT_NE(bytes.find("<LI><H3>a<script>" + run + "</script>b</H3>"), std::string::npos);
+      continue;
+    }
+    Seen seen = OpenInChromium(dir, dir.Write("open.htm", WithoutPolicy(bytes) + Probe("ul")));
+    ASSERT_NE(WithoutPolicy(bytes), bytes) << "the tidy page, with its policy";
+    EXPECT_EQ(seen.title, "\xE3\x81\x8A\xE6\xB0\x97\xE3\x81\xAB\xE5\x85\xA5\xE3\x82\x8A");
+    EXPECT_EQ(seen.live, 0);
+    std::vector<std::string> hrefs;
+    for (const Link& link : seen.links) {
+      hrefs.push_back(link.href);
+      EXPECT_EQ(link.target, "Slimmk") << link.href;
+    }
+    std::vector<std::string> want;
+    for (const auto& [address, name] : entries) {
+      if (!address.empty()) want.push_back(address.substr(0, address.find('"')));
+    }
+    EXPECT_EQ(hrefs, want);
+    EXPECT_EQ(server.Requests(), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, TidyPageInBrowser,
                          testing::Values("ie8-utf8-bom", "chrome", "firefox", "safari",
                                          "netscape4-sjis", "bookmark-service"));

@@ -44,8 +44,8 @@ constexpr OptionSpec kOptions[] = {
     {"same-window", no_argument, kSameWindowKey, nullptr,
      N_("links open in the browser's current window")},
     {"classic", no_argument, kClassicKey, nullptr,
-     N_("convert by the classic rules for Internet Explorer 5's\n"
-        "exports, whatever the export's layout")},
+     N_("convert by the classic rules whatever the export holds:\n"
+        "its bytes as they are, its markup live in the page")},
     {"title", required_argument, kTitleKey, "TEXT",
      N_("the page's title and heading instead of the usual one")},
     {"help", no_argument, 'h', nullptr, N_("show this help and exit")},

@@ -13,6 +13,7 @@
 #include "classlib/exceptions.h"
 #include "platform/path.h"
 #include "resources/form1_settings.h"
+#include "rewrite/ascii.h"
 #include "terminal-posix/console_text.h"
 #include "terminal-posix/messages.h"
 
@@ -53,12 +54,8 @@ bool MatchesWholly(const char* expression, const std::string& answer) {
 }  // namespace
 
 std::optional<bool> YesNoAnswer(const std::string& answer) {
-  std::string lower = answer;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (lower == "y" || lower == "yes") return true;
-  if (lower == "n" || lower == "no") return false;
+  if (EqualNoCase(answer, "y") || EqualNoCase(answer, "yes")) return true;
+  if (EqualNoCase(answer, "n") || EqualNoCase(answer, "no")) return false;
   if (MatchesWholly(nl_langinfo(YESEXPR), answer)) return true;
   if (MatchesWholly(nl_langinfo(NOEXPR), answer)) return false;
   return std::nullopt;

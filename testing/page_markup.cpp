@@ -1,14 +1,12 @@
 #include "testing/page_markup.h"
 
-#include <cctype>
+#include "rewrite/ascii.h"
 
 namespace slimmk {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-bool IsAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
 // Reads the tag that begins at page[at] ("<" and a letter, or "</" and a letter); returns
 // where the page goes on after it.
@@ -19,7 +17,7 @@ std::size_t ReadTag(std::string_view page, std::size_t at, PageTag& tag) {
     ++i;
   }
   while (i < page.size() && !IsBlank(page[i]) && page[i] != '/' && page[i] != '>') {
-    tag.name += Lower(page[i++]);
+    tag.name += AsciiLower(page[i++]);
   }
   while (i < page.size() && page[i] != '>') {
     if (IsBlank(page[i]) || page[i] == '/') {
@@ -29,7 +27,7 @@ std::size_t ReadTag(std::string_view page, std::size_t at, PageTag& tag) {
     std::string name;
     // The first character of a name may be "="; after that "=" ends it.
     do {
-      name += Lower(page[i++]);
+      name += AsciiLower(page[i++]);
     } while (i < page.size() && !IsBlank(page[i]) && page[i] != '/' && page[i] != '>' &&
              page[i] != '=');
     while (i < page.size() && IsBlank(page[i])) ++i;
@@ -76,13 +74,14 @@ std::vector<PageTag> TagsOf(std::string_view page) {
       }
       tags.push_back({"!--", {}});
       i = end;
-    } else if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?' ||
-                                   (rest[1] == '/' && (rest.size() < 3 || !IsAlpha(rest[2]))))) {
+    } else if (rest.size() > 1 &&
+               (rest[1] == '!' || rest[1] == '?' ||
+                (rest[1] == '/' && (rest.size() < 3 || !IsAsciiAlpha(rest[2]))))) {
       tags.push_back({"!", {}});
       const std::size_t close = page.find('>', i);
       i = close == std::string_view::npos ? page.size() : close + 1;
-    } else if (rest.size() > 1 &&
-               (IsAlpha(rest[1]) || (rest[1] == '/' && rest.size() > 2 && IsAlpha(rest[2])))) {
+    } else if (rest.size() > 1 && (IsAsciiAlpha(rest[1]) ||
+                                   (rest[1] == '/' && rest.size() > 2 && IsAsciiAlpha(rest[2])))) {
       PageTag tag;
       i = ReadTag(page, i, tag);
       tags.push_back(std::move(tag));
