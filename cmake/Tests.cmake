@@ -26,6 +26,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/line_list_test.cpp
   rewrite/page_encoding_test.cpp
   rewrite/page_text_test.cpp
+  rewrite/store_json_test.cpp
   rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp

@@ -317,6 +317,41 @@ class StreamedPage : public BookmarkSink {
   std::optional<PageWriter<PageBlock>> writer_;
 };
 
+// The page of a browser's own store: UTF-8 whatever the user's language, each item written as
+// it comes.
+class StorePage : public BookmarkSink {
+ public:
+  StorePage(std::size_t store_bytes, bool open_in_new_window,
+            const std::optional<std::string>& title_utf8) {
+    options_.encoding = {PageCharset::kUtf8, "UTF-8", false};
+    options_.open_in_new_window = open_in_new_window;
+    options_.version = OwnVersionText();
+    options_.home_page = HomePageUrl;
+    options_.export_bytes = store_bytes;
+    options_.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), PageCharset::kUtf8)
+                                : FavoritesTitle(PageCharset::kUtf8);
+  }
+
+  void Head(std::string_view) override {
+    if (writer_) return;
+    out_.emplace(PageRoom(options_));
+    writer_.emplace(options_, *out_, "\r\n");
+    writer_->Begin();
+  }
+  void Item(const BookmarkItem& item) override { writer_->Item(item); }
+
+  BigBuffer Finish() && {
+    Head({});
+    writer_->End();
+    return std::move(*out_).Take();
+  }
+
+ private:
+  TidyPageOptions options_;
+  std::optional<PageBlock> out_;
+  std::optional<PageWriter<PageBlock>> writer_;
+};
+
 }  // namespace
 
 std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavoritesUtf8, charset); }
@@ -345,6 +380,22 @@ void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     page = std::move(streamed).Finish();
   }
   // The export goes before the page is split into lines: the two never share the memory.
+  document = TStringList();
+  document.SetText(std::move(page));
+}
+
+}  // namespace slimmk
+
+namespace slimmk {
+
+void RewriteAsTidyPage(TStringList& document, const std::function<void(BookmarkSink&)>& read,
+                       bool open_in_new_window, const std::optional<std::string>& title_utf8) {
+  BigBuffer page;
+  {
+    StorePage store_page(document.LoadedBytes().size(), open_in_new_window, title_utf8);
+    read(store_page);
+    page = std::move(store_page).Finish();
+  }
   document = TStringList();
   document.SetText(std::move(page));
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,13 @@ std::string WriteTidyPage(const BookmarkTree& tree, const TidyPageOptions& optio
 // (std::bad_alloc), the document's lines are no longer the export's.
 void RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
                        const std::optional<std::string>& title_utf8);
+
+// Replaces `document` by the page of the items that `read` hands its sink: a browser's own store,
+// whose texts are UTF-8 and which is read from the bytes loaded into `document` (they stay in
+// place while it reads). The page is in UTF-8, titled as by RewriteAsTidyPage. Whatever `read`
+// throws leaves `document` as it was.
+void RewriteAsTidyPage(TStringList& document, const std::function<void(BookmarkSink&)>& read,
+                       bool open_in_new_window, const std::optional<std::string>& title_utf8);
 
 }  // namespace slimmk
 
