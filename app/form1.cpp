@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "resources/form1_settings.h"
+#include "rewrite/browser_store.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/export_decoding.h"
@@ -73,22 +74,27 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
     if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
     document.LoadFromFile(path);
   }
-  DecodeLoadedExport(document);
+  // A browser's own bookmark store is told by its content: it has no marker to check, nor lines.
+  const StoreKind store = FindStoreKind(document.LoadedBytes());
+  if (store == StoreKind::kNone) DecodeLoadedExport(document);
   // A NUL ends the text of an export in the classic layout, which cannot begin with one. A file
   // that a NUL ends before its first line is read on past its NULs: they are left out, and
   // what follows decides what the file is.
-  const bool nul_first = document.Count() == 0 && !document.LoadedBytes().empty();
+  const bool nul_first =
+      store == StoreKind::kNone && document.Count() == 0 && !document.LoadedBytes().empty();
   std::size_t nul_bytes = nul_first ? document.DropNulBytes() : 0;
   if (OnLoaded) OnLoaded(document.Count());
-  if ((nul_first && document.Count() == 0) || !IsExportedFavorites(document)) {
+  if (store == StoreKind::kNone &&
+      ((nul_first && document.Count() == 0) || !IsExportedFavorites(document))) {
     ui_.ShowMessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
                         BoxButtons::kOk, BoxQuestion::kNotExported});
     return ReduceOutcome::kRejected;
   }
 
-  const bool classic = !nul_first && (ForceClassic || IsClassicExport(document));
+  const bool classic =
+      store == StoreKind::kNone && !nul_first && (ForceClassic || IsClassicExport(document));
   // Exports of other layouts lose nothing at a NUL: it is left out and reading goes on.
-  if (!classic) nul_bytes += document.DropNulBytes();
+  if (!classic && store == StoreKind::kNone) nul_bytes += document.DropNulBytes();
   if (nul_bytes > 0 && OnNulBytesLeftOut) OnNulBytesLeftOut(nul_bytes);
   if (classic) {
     RewriteHeader(document);
@@ -104,6 +110,9 @@ ReduceOutcome TForm1::ReduceFile(const std::string& path_argument) {
       BoxResult::kYes;
   if (classic) {
     RewriteEntryLines(document, open_in_new_window);
+  } else if (store != StoreKind::kNone) {
+    RewriteStoreAsTidyPage(document, store, path, StoreNames, open_in_new_window,
+                           PageTitle ? PageTitle : TidyPageTitle);
   } else {
     RewriteAsTidyPage(document, open_in_new_window, PageTitle ? PageTitle : TidyPageTitle);
   }

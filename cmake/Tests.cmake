@@ -61,6 +61,7 @@ else()
     rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp
+    terminal-posix/browser_store_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp

@@ -69,6 +69,11 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
   // A page of another layout than the classic one is titled in the language of the messages:
   // the catalog's word, English where there is none.
   form.TidyPageTitle = FromConsoleText(Tr(N_("Favorites")));
+  // The roots of a browser's own store are named in the same language: Japanese where the
+  // catalog has the word.
+  form.StoreNames.language = std::string(Tr(N_("Favorites"))) == "Favorites"
+                                 ? StoreLanguage::kEnglish
+                                 : StoreLanguage::kJapanese;
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));

@@ -48,12 +48,60 @@ std::string FillIn(const std::string& text, const std::string& argument) {
 
 namespace slimmk {
 
+namespace {
+
+// What is wrong with a browser's own store, as a sentence and as a reason after the file's name.
+struct StoreTexts {
+  const char* text;
+  const char* reason;
+};
+
+StoreTexts StoreErrorTexts(EBookmarkStoreError::Reason reason) {
+  using Reason = EBookmarkStoreError::Reason;
+  switch (reason) {
+    case Reason::kCutShort:
+      return {N_("The bookmark file ends before its last entry"),
+              N_("the bookmark file ends before its last entry")};
+    case Reason::kWrongShape:
+      return {N_("The file is not a browser's bookmark file of a shape this program knows"),
+              N_("not a browser's bookmark file of a shape this program knows")};
+    case Reason::kTooDeep:
+      return {N_("The bookmark file nests its folders too deep"),
+              N_("the bookmark file nests its folders too deep")};
+    case Reason::kCorruptCompressed:
+      return {N_("The compressed bookmark backup is damaged"),
+              N_("the compressed bookmark backup is damaged")};
+    case Reason::kNotDatabase:
+      return {N_("The file is not a Firefox bookmark database"),
+              N_("not a Firefox bookmark database")};
+    case Reason::kDatabaseLocked:
+      return {N_("Firefox's bookmark database is locked and cannot be read"),
+              N_("the bookmark database is locked")};
+    case Reason::kUnknownSchema:
+      return {N_("Firefox's bookmark database is of a version this program cannot read"),
+              N_("a bookmark database of a version this program cannot read")};
+    case Reason::kCompressedUnreadable:
+      return {N_("This build cannot read Firefox's compressed backups (.jsonlz4)"),
+              N_("this build cannot read Firefox's compressed backups (.jsonlz4)")};
+    case Reason::kDatabaseUnreadable:
+      return {N_("This build cannot read Firefox's places.sqlite"),
+              N_("this build cannot read Firefox's places.sqlite")};
+  }
+  return {N_("The file is not a browser's bookmark file of a shape this program knows"),
+          N_("not a browser's bookmark file of a shape this program knows")};
+}
+
+}  // namespace
+
 const char* ErrorText(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (dynamic_cast<const EFOpenError*>(&error)) return N_("Cannot open file %s");
   if (dynamic_cast<const EFCreateError*>(&error)) return N_("Cannot create file %s");
   if (dynamic_cast<const EWriteError*>(&error)) return N_("Error writing the stream");
   if (dynamic_cast<const EReadError*>(&error)) return N_("Error reading the stream");
   if (dynamic_cast<const EOutOfMemory*>(&error)) return N_("Out of memory");
+  if (const auto* store = dynamic_cast<const EBookmarkStoreError*>(&error)) {
+    return StoreErrorTexts(store->WhatIsWrong()).text;
+  }
   // The conversion reads the first lines of the file without asking how many there are.
   if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
     if (lines_loaded > 0) {
@@ -80,6 +128,9 @@ std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (dynamic_cast<const EWriteError*>(&error)) return Tr(N_("write error"));
   if (dynamic_cast<const EReadError*>(&error)) return Tr(N_("read error"));
   if (dynamic_cast<const EOutOfMemory*>(&error)) return Tr(N_("memory exhausted"));
+  if (const auto* store = dynamic_cast<const EBookmarkStoreError*>(&error)) {
+    return Tr(StoreErrorTexts(store->WhatIsWrong()).reason);
+  }
   if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
     if (lines_loaded > 0) {
       std::string text = Tr(N_("too few lines for an exported favorites file (%s of at least 6)"));
