@@ -75,12 +75,21 @@ else()
   )
   set(SLIMMK_TEST_PROPERTIES)
 endif()
+# The readers of Firefox's compressed backups and database, where this build has the library.
+if(SLIMMK_HAVE_LZ4)
+  list(APPEND SLIMMK_TEST_SOURCES platform/store_lz4-liblz4_test.cpp)
+endif()
+if(SLIMMK_HAVE_SQLITE)
+  list(APPEND SLIMMK_TEST_SOURCES platform/places_database-sqlite_test.cpp)
+endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
 # The test binary carries the program's version record too: the tests read it from their own
 # file, as the program does.
 target_link_libraries(slimmk_tests PRIVATE slimmk_front_end slimmk_version_record GTest::gtest
                                            GTest::gtest_main)
+# Its tests make compressed backups and databases with the libraries themselves.
+target_link_libraries(slimmk_tests PRIVATE ${SLIMMK_STORE_LIBRARIES})
 if(NOT WIN32)
   target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
   # Preloaded into the terminal program to write down its flushes and renames. Built without
