@@ -53,6 +53,7 @@ if(WIN32)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
     bench/peers/peers_test.cpp
+    platform/browser_stores-posix_test.cpp
     completion/slimmk_completion-posix_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp

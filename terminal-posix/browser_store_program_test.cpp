@@ -1,5 +1,7 @@
 // The terminal program on browsers' own bookmark stores, told by their content whatever their
 // name: the page it saves, and what it says of a store it cannot read.
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,59 @@ TEST(BrowserStoreProgram, AStoreThatCannotBeReadIsToldAndNothingIsSaved) {
     EXPECT_NE(run.err.find("slimmk: " + store + ": " + c.told), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+}
+
+}  // namespace
+
+}  // namespace slimmk
+
+namespace slimmk {
+
+namespace {
+
+ProgramRunResult RunFrom(const std::vector<std::string>& arguments, const std::string& home) {
+  ProgramRunOptions options;
+  options.stdin_path = "/dev/null";
+  options.environment = {{"LC_ALL", "C.UTF-8"}, {"HOME", home}};
+  return RunTerminalProgram(arguments, options);
+}
+
+TEST(BrowserStoreProgram, FromReadsTheStoreOfTheBrowsersDefaultProfile) {
+  TempDir home;
+  std::filesystem::create_directories(home.path() / ".config/microsoft-edge/Default");
+  home.Write(".config/microsoft-edge/Default/Bookmarks", kChromium);
+  const std::string out = home.File("page.htm");
+  ProgramRunResult run = RunFrom({"--from=edge", "--same-window", "-o", out}, home.path().string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadBytes(out).find("<LI><H3>Favorites bar</H3>"), std::string::npos);
+
+  // Chrome's names for the same file read as Chrome's.
+  std::filesystem::create_directories(home.path() / ".config/google-chrome/Default");
+  home.Write(".config/google-chrome/Default/Bookmarks", kChromium);
+  run = RunFrom({"--from=chrome", "--same-window", "-o", out}, home.path().string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadBytes(out).find("<LI><H3>Bookmarks bar</H3>"), std::string::npos);
+}
+
+TEST(BrowserStoreProgram, FromToldInOneLineWhereNothingIsFound) {
+  TempDir home;
+  const std::string out = home.File("page.htm");
+  ProgramRunResult run = RunFrom({"--from=vivaldi", "--profile=Work", "--same-window", "-o", out},
+                                 home.path().string());
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err.find("slimmk: no bookmarks of vivaldi found; looked for " +
+                         home.File(".config/vivaldi/Work/Bookmarks") + ", "),
+            0u)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  run = RunFrom({"--from=netscape", "-o", out}, home.path().string());
+  EXPECT_EQ(run.status, 2);
+  run = RunFrom({"--from=edge", "-o", out, "Bookmarks"}, home.path().string());
+  EXPECT_EQ(run.status, 2);
+  run = RunFrom({"--profile=Work", "-o", out, "Bookmarks"}, home.path().string());
+  EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace

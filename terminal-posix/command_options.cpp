@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/browser_stores.h"
 #include "platform/path.h"
 #include "terminal-posix/messages.h"
 
@@ -19,6 +20,8 @@ enum LongOnlyKey : int {
   kOutputDirKey,
   kClassicKey,
   kTitleKey,
+  kFromKey,
+  kProfileKey,
 };
 
 // The one table of options: getopt's long and short forms, the help's rows and so the manual
@@ -47,6 +50,11 @@ constexpr OptionSpec kOptions[] = {
         "exports, whatever the export's layout")},
     {"title", required_argument, kTitleKey, "TEXT",
      N_("the page's title and heading instead of the usual one")},
+    {"from", required_argument, kFromKey, "BROWSER",
+     N_("instead of FILE, read the bookmarks that BROWSER keeps:\n"
+        "chrome, chromium, edge, brave, vivaldi, opera or firefox")},
+    {"profile", required_argument, kProfileKey, "NAME",
+     N_("with --from, the browser's profile NAME instead of its default")},
     {"help", no_argument, 'h', nullptr, N_("show this help and exit")},
     {"version", no_argument, 'V', nullptr, N_("show the version and exit")},
 };
@@ -92,6 +100,22 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       }
       options->title = value;
       return true;
+    case kFromKey:
+      for (const std::string_view browser : KnownBrowsers()) {
+        if (browser == value) {
+          options->from = value;
+          return true;
+        }
+      }
+      *error = FillIn(Tr(N_("unknown browser '%s'")), value);
+      return false;
+    case kProfileKey:
+      if (*value == '\0') {
+        *error = Tr(N_("the profile name is empty"));
+        return false;
+      }
+      options->profile = value;
+      return true;
   }
   return false;  // getopt has told what it did not understand
 }
@@ -108,6 +132,14 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
       *error = FillIn(Tr(N_("options go before FILE: '%s'")), files[k]);
       return false;
     }
+  }
+  if (options->profile && !options->from) {
+    *error = Tr(N_("--profile needs --from"));
+    return false;
+  }
+  if (options->from && (!files.empty() || options->output_dir)) {
+    *error = Tr(N_("--from reads no FILE"));
+    return false;
   }
   if (options->output && options->output_dir) {
     *error = Tr(N_("--output and --output-dir cannot be used together"));
