@@ -17,6 +17,28 @@ constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 // The magic and the size of the JSON, four bytes little-endian.
 constexpr std::size_t kMozLz4Head = 12;
 
+// Thrown out of a page begun in one reading of a store that needs two: the page is dropped.
+struct NeedsTwoReadings {};
+
+// The page of a JSON store: in one reading where its folders are named before their entries,
+// else in two.
+void RewriteJsonStore(TStringList& document, StoreJson json, std::string_view bytes,
+                      const StoreNaming& naming, bool open_in_new_window,
+                      const std::optional<std::string>& title_utf8) {
+  try {
+    RewriteAsTidyPage(
+        document,
+        [&](BookmarkSink& sink) {
+          if (!ReadStoreJsonOnce(json, bytes, naming, sink)) throw NeedsTwoReadings();
+        },
+        open_in_new_window, title_utf8);
+  } catch (const NeedsTwoReadings&) {
+    RewriteAsTidyPage(
+        document, [&](BookmarkSink& sink) { ReadStoreJson(json, bytes, naming, sink); },
+        open_in_new_window, title_utf8);
+  }
+}
+
 }  // namespace
 
 StoreKind FindStoreKind(std::string_view bytes) {
@@ -56,9 +78,7 @@ void RewriteStoreAsTidyPage(TStringList& document, StoreKind kind, const std::st
     case StoreKind::kFirefoxBackup: {
       const StoreJson json =
           kind == StoreKind::kChromium ? StoreJson::kChromium : StoreJson::kFirefox;
-      RewriteAsTidyPage(
-          document, [&](BookmarkSink& sink) { ReadStoreJson(json, bytes, naming, sink); },
-          open_in_new_window, title_utf8);
+      RewriteJsonStore(document, json, bytes, naming, open_in_new_window, title_utf8);
       return;
     }
     case StoreKind::kFirefoxCompressed: {
@@ -69,10 +89,8 @@ void RewriteStoreAsTidyPage(TStringList& document, StoreKind kind, const std::st
       }
       StoreNaming firefox = naming;
       firefox.browser = StoreBrowser::kFirefox;
-      RewriteAsTidyPage(
-          document,
-          [&](BookmarkSink& sink) { ReadStoreJson(StoreJson::kFirefox, json, firefox, sink); },
-          open_in_new_window, title_utf8);
+      RewriteJsonStore(document, StoreJson::kFirefox, json, firefox, open_in_new_window,
+                       title_utf8);
       return;
     }
     case StoreKind::kFirefoxDatabase:

@@ -104,9 +104,17 @@ struct Frame {
 class StoreReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, StoreReader> {
  public:
   // With `sink` null, only gathers the facts of the folders.
+  // With `once`, hands the items over without facts, and stops where a folder's name is not
+  // known by its entries.
   StoreReader(StoreJson kind, const StoreNaming& naming, std::vector<FolderFacts>& facts,
-              BookmarkSink* sink)
-      : firefox_(kind == StoreJson::kFirefox), naming_(naming), facts_(facts), sink_(sink) {}
+              BookmarkSink* sink, bool once = false)
+      : firefox_(kind == StoreJson::kFirefox),
+        once_(once),
+        naming_(naming),
+        facts_(facts),
+        sink_(sink) {}
+
+  bool NeedsFacts() const { return needs_facts_; }
 
   std::optional<Reason> failure() const { return failure_; }
   bool Complete() const { return complete_; }
@@ -190,6 +198,11 @@ class StoreReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Store
     node.folder = folders_++;
     if (!sink_) {
       facts_.emplace_back();
+    } else if (once_) {
+      if (!node.places && !node.has_name && !(node.root && KnownRoot(node))) {
+        needs_facts_ = true;
+        return false;
+      }
     } else {
       const FolderFacts& facts = facts_[node.folder];
       if (!node.has_name) node.name = facts.name;
@@ -360,6 +373,11 @@ class StoreReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Store
     return NodeKind::kUnknown;
   }
 
+  bool KnownRoot(const Frame& node) const {
+    return firefox_ ? FindFirefoxRoot(node.root_id) != FirefoxRoot::kUnknown
+                    : !ChromiumRootName(node.root_id, naming_).empty();
+  }
+
   std::string RootName(const Frame& node, bool& left_out) const {
     std::string_view known;
     if (firefox_) {
@@ -434,6 +452,8 @@ class StoreReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Store
   }
 
   bool firefox_;
+  bool once_;
+  bool needs_facts_ = false;
   const StoreNaming& naming_;
   std::vector<FolderFacts>& facts_;
   BookmarkSink* sink_;
@@ -450,15 +470,17 @@ class StoreReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Store
   std::string address_;
 };
 
-// Reads the whole JSON once with `reader`, throwing what went wrong.
-void Parse(std::string_view bytes, StoreReader& reader) {
+// Reads the whole JSON once with `reader`, throwing what went wrong; false where the reader
+// stopped for want of the facts of the folders.
+bool Parse(std::string_view bytes, StoreReader& reader) {
   rapidjson::MemoryStream stream(bytes.data(), bytes.size());
   rapidjson::Reader parser;
   const rapidjson::ParseResult result = parser.Parse<kParseFlags>(stream, reader);
   if (!result.IsError()) {
     if (!reader.Complete()) throw EBookmarkStoreError(Reason::kWrongShape);
-    return;
+    return true;
   }
+  if (reader.NeedsFacts()) return false;
   if (reader.failure()) throw EBookmarkStoreError(*reader.failure());
   // Cut short: the parser wanted more where the bytes (and any blanks after them) ended.
   std::size_t end = bytes.size();
@@ -500,6 +522,15 @@ void ReadStoreJson(StoreJson kind, std::string_view bytes, const StoreNaming& na
   sink.Head("UTF-8");
   StoreReader reader(kind, naming, facts, &sink);
   Parse(bytes, reader);
+}
+
+bool ReadStoreJsonOnce(StoreJson kind, std::string_view bytes, const StoreNaming& naming,
+                       BookmarkSink& sink) {
+  if (StartsWithUtf8Bom(bytes)) bytes.remove_prefix(3);
+  std::vector<FolderFacts> none;
+  sink.Head("UTF-8");
+  StoreReader reader(kind, naming, none, &sink, true);
+  return Parse(bytes, reader);
 }
 
 }  // namespace slimmk

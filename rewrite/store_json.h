@@ -31,6 +31,13 @@ std::optional<StoreJson> FindStoreJson(std::string_view bytes);
 void ReadStoreJson(StoreJson kind, std::string_view bytes, const StoreNaming& naming,
                    BookmarkSink& sink);
 
+// The same in one reading, for a store whose folders are named before their entries, as
+// Firefox writes its backups. Returns false where a folder's entries come first (Chromium's
+// order): the sink has then been handed part of the items only, and ReadStoreJson is the one
+// to read the store.
+bool ReadStoreJsonOnce(StoreJson kind, std::string_view bytes, const StoreNaming& naming,
+                       BookmarkSink& sink);
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_STORE_JSON_H_

@@ -207,6 +207,39 @@ TEST(StoreJson, ReadsFirefoxsBackups) {
   }
 }
 
+TEST(StoreJson, OneReadingWhereEveryFolderIsNamedBeforeItsEntries) {
+  struct Case {
+    const char* name;
+    StoreJson kind;
+    std::string json;
+    bool once;
+  } cases[] = {
+      {"Firefox's order", StoreJson::kFirefox,
+       Firefox(Place("A", "a") + "," + Container("abcabcabcabc", "F", "", Place("B", "b")),
+               Place("T", "t"), "", "", ""),
+       true},
+      {"Chromium's roots alone need no names", StoreJson::kChromium,
+       Chromium(Url("a", "b"), Url("c", "d")), true},
+      {"Chromium's folders name themselves after their entries", StoreJson::kChromium,
+       Chromium(Url("a", "b") + "," + Folder("F", Url("c", "d"))), false},
+      {"a Firefox folder titled after its entries", StoreJson::kFirefox,
+       R"({"guid":"root________","children":[{"guid":"toolbar_____","children":[)"
+       R"({"children":[{"uri":"v","title":"w"}],"title":"Sub","typeCode":2}]}]})",
+       false},
+      {"a root told after its entries", StoreJson::kFirefox,
+       R"({"guid":"root________","children":[{"children":[{"uri":"v"}],"guid":"toolbar_____"}]})",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DumpSink once;
+    EXPECT_EQ(ReadStoreJsonOnce(c.kind, c.json, {}, once), c.once);
+    if (c.once) {
+      EXPECT_EQ(once.items, Read(c.kind, c.json));
+    }
+  }
+}
+
 TEST(StoreJson, TellsTheStoresApartByTheirKeys) {
   struct Case {
     std::string bytes;
