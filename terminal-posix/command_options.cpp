@@ -274,7 +274,8 @@ HelpTable ExitStatusHelp() {
            {"1", N_("an error was reported (a file could not be opened, read, created or written,\n"
                     "or it is empty or too short)")},
            {"2", N_("the command line was not understood")},
-           {"3", N_("batch use: FILE does not exist or is a directory, or no file was named")},
+           {"3", N_("batch use: FILE does not exist or is a directory, or no file was named;\n"
+                    "or the browser's store that --from asks for was not found")},
            {"4", N_("batch use: FILE is not an exported favorites file")},
            {"5", N_("batch use: the page was not saved (the save question was answered No, or no\n"
                     "name to save under was given)")}},
