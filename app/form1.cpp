@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "resources/form1_settings.h"
+#include "rewrite/browser_store.h"
 #include "rewrite/credit_footer.h"
 #include "rewrite/entry_lines.h"
 #include "rewrite/export_decoding.h"
@@ -95,14 +96,19 @@ ReduceOutcome TForm1::Reduce(const std::string& path_argument) {
     if (!FirstMatchIsFile(path)) return ReduceOutcome::kNoSuchFile;
     document.LoadFromFile(path);
   }
-  const ExportForm form = DecodeLoadedExport(document);
+  // A browser's own bookmark store is told by its content: it has no marker to check, nor lines.
+  const StoreKind store = FindStoreKind(document.LoadedBytes());
+  const ExportForm form =
+      store == StoreKind::kNone ? DecodeLoadedExport(document) : ExportForm::kAsIs;
   // A NUL ends the text of an export in the classic layout, which cannot begin with one. A file
   // that a NUL ends before its first line is read on past its NULs: they are left out, and
   // what follows decides what the file is.
-  const bool nul_first = document.Count() == 0 && !document.LoadedBytes().empty();
+  const bool nul_first =
+      store == StoreKind::kNone && document.Count() == 0 && !document.LoadedBytes().empty();
   result_.nul_bytes_left_out = nul_first ? document.DropNulBytes() : 0;
   result_.lines_loaded = document.Count();
-  if ((nul_first && document.Count() == 0) || !IsExportedFavorites(document)) {
+  if (store == StoreKind::kNone &&
+      ((nul_first && document.Count() == 0) || !IsExportedFavorites(document))) {
     ui_.ShowMessageBox({BoxOwner::kMainWindow, kNotExportedText, std::nullopt, BoxIcon::kError,
                         BoxButtons::kOk, BoxQuestion::kNotExported});
     return ReduceOutcome::kRejected;
@@ -110,11 +116,14 @@ ReduceOutcome TForm1::Reduce(const std::string& path_argument) {
 
   // A decoded export (UTF-16, ISO-2022-JP) is never classic, not even on request: its bytes are
   // no longer the export's, and the classic rules would put their Shift-JIS title among entries
-  // in UTF-8 or EUC-JP.
+  // in UTF-8 or EUC-JP. Nor is a browser's store, which has no lines to keep.
   const bool decoded = form != ExportForm::kAsIs;
-  result_.classic = !nul_first && !decoded && (ForceClassic || IsClassicExport(document));
+  result_.classic = store == StoreKind::kNone && !nul_first && !decoded &&
+                    (ForceClassic || IsClassicExport(document));
   // Exports of other layouts lose nothing at a NUL: it is left out and reading goes on.
-  if (!result_.classic) result_.nul_bytes_left_out += document.DropNulBytes();
+  if (!result_.classic && store == StoreKind::kNone) {
+    result_.nul_bytes_left_out += document.DropNulBytes();
+  }
   if (result_.classic && !ForceClassic) {
     result_.export_charset = result_.page_charset = "Shift_JIS";
   }
@@ -135,6 +144,14 @@ ReduceOutcome TForm1::Reduce(const std::string& path_argument) {
     const EntryCounts counts = RewriteEntryLines(document, open_in_new_window);
     result_.folders = counts.folders;
     result_.links = counts.links;
+  } else if (store != StoreKind::kNone) {
+    const TidyPageReport report =
+        RewriteStoreAsTidyPage(document, store, path, StoreNames, open_in_new_window,
+                               PageTitle ? PageTitle : TidyPageTitle);
+    result_.export_charset = "UTF-8";
+    result_.page_charset = report.encoding.name;
+    result_.folders = report.folders;
+    result_.links = report.links;
   } else {
     const TidyPageReport report =
         RewriteAsTidyPage(document, open_in_new_window, PageTitle ? PageTitle : TidyPageTitle);

@@ -10,6 +10,7 @@
 
 #include "app/conversion_result.h"
 #include "app/user_interface.h"
+#include "rewrite/store_roots.h"
 
 namespace slimmk {
 
@@ -71,6 +72,10 @@ class TForm1 {
   // unset, as UTF-8: the front end's word for favorites in the user's language. Unset,
   // "お気に入り".
   std::optional<std::string> TidyPageTitle;
+  // Whose names, in which language, the roots of a browser's own bookmark store get as the
+  // page's top-level folders: the front end's language; Chromium's names unless the user said
+  // which browser the store is from.
+  StoreNaming StoreNames;
 
  private:
   ReduceOutcome Reduce(const std::string& path_argument);

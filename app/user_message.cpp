@@ -30,6 +30,29 @@ constexpr char kTooFewCountedBrief[] =
     "too few lines for an exported favorites file (%s of at least 6)";
 constexpr char kNotExported[] = "This is not a valid exported favorites file.";
 constexpr char kNotExportedBrief[] = "not an exported favorites file";
+constexpr char kStoreCutShort[] = "The bookmark file ends before its last entry";
+constexpr char kStoreCutShortBrief[] = "the bookmark file ends before its last entry";
+constexpr char kStoreWrongShape[] =
+    "The file is not a browser's bookmark file of a shape this program knows";
+constexpr char kStoreWrongShapeBrief[] =
+    "not a browser's bookmark file of a shape this program knows";
+constexpr char kStoreTooDeep[] = "The bookmark file nests its folders too deep";
+constexpr char kStoreTooDeepBrief[] = "the bookmark file nests its folders too deep";
+constexpr char kStoreCorrupt[] = "The compressed bookmark backup is damaged";
+constexpr char kStoreCorruptBrief[] = "the compressed bookmark backup is damaged";
+constexpr char kStoreNotDatabase[] = "The file is not a Firefox bookmark database";
+constexpr char kStoreNotDatabaseBrief[] = "not a Firefox bookmark database";
+constexpr char kStoreLocked[] = "Firefox's bookmark database is locked and cannot be read";
+constexpr char kStoreLockedBrief[] = "the bookmark database is locked";
+constexpr char kStoreUnknownSchema[] =
+    "Firefox's bookmark database is of a version this program cannot read";
+constexpr char kStoreUnknownSchemaBrief[] =
+    "a bookmark database of a version this program cannot read";
+constexpr char kStoreNoLz4[] = "This build cannot read Firefox's compressed backups (.jsonlz4)";
+constexpr char kStoreNoLz4Brief[] =
+    "this build cannot read Firefox's compressed backups (.jsonlz4)";
+constexpr char kStoreNoSqlite[] = "This build cannot read Firefox's places.sqlite";
+constexpr char kStoreNoSqliteBrief[] = "this build cannot read Firefox's places.sqlite";
 
 constexpr const char* kAllIds[] = {
     kOpenError,          kOpenErrorBrief,   kCreateError,      kCreateErrorBrief,
@@ -37,7 +60,38 @@ constexpr const char* kAllIds[] = {
     kOutOfMemory,        kOutOfMemoryBrief, kIndexError,       kEmpty,
     kEmptyBrief,         kTooFewLines,      kTooFewLinesBrief, kTooFewCounted,
     kTooFewCountedBrief, kNotExported,      kNotExportedBrief,
+    kStoreCutShort,      kStoreCutShortBrief,      kStoreWrongShape,   kStoreWrongShapeBrief,
+    kStoreTooDeep,       kStoreTooDeepBrief,       kStoreCorrupt,      kStoreCorruptBrief,
+    kStoreNotDatabase,   kStoreNotDatabaseBrief,   kStoreLocked,       kStoreLockedBrief,
+    kStoreUnknownSchema, kStoreUnknownSchemaBrief, kStoreNoLz4,        kStoreNoLz4Brief,
+    kStoreNoSqlite,      kStoreNoSqliteBrief,
 };
+
+// What is wrong with a browser's own store, as a sentence and as a clause.
+UserMessage StoreMessage(EBookmarkStoreError::Reason reason) {
+  using Reason = EBookmarkStoreError::Reason;
+  switch (reason) {
+    case Reason::kCutShort:
+      return {kStoreCutShort, kStoreCutShortBrief, ""};
+    case Reason::kWrongShape:
+      break;
+    case Reason::kTooDeep:
+      return {kStoreTooDeep, kStoreTooDeepBrief, ""};
+    case Reason::kCorruptCompressed:
+      return {kStoreCorrupt, kStoreCorruptBrief, ""};
+    case Reason::kNotDatabase:
+      return {kStoreNotDatabase, kStoreNotDatabaseBrief, ""};
+    case Reason::kDatabaseLocked:
+      return {kStoreLocked, kStoreLockedBrief, ""};
+    case Reason::kUnknownSchema:
+      return {kStoreUnknownSchema, kStoreUnknownSchemaBrief, ""};
+    case Reason::kCompressedUnreadable:
+      return {kStoreNoLz4, kStoreNoLz4Brief, ""};
+    case Reason::kDatabaseUnreadable:
+      return {kStoreNoSqlite, kStoreNoSqliteBrief, ""};
+  }
+  return {kStoreWrongShape, kStoreWrongShapeBrief, ""};
+}
 
 // The line list's index error: the conversion reads the first lines of the file without asking
 // how many there are, so an index out of range means a file too short.
@@ -70,6 +124,9 @@ std::optional<UserMessage> MessageForError(const Exception& error, std::ptrdiff_
   }
   if (const auto* index = dynamic_cast<const EStringListError*>(&error)) {
     return ShortFileMessage(*index, lines_loaded, wording);
+  }
+  if (const auto* store = dynamic_cast<const EBookmarkStoreError*>(&error)) {
+    return StoreMessage(store->WhatIsWrong());
   }
   return std::nullopt;
 }

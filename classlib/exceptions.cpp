@@ -44,6 +44,87 @@ const char kReadMessage[] =
 const char kOutOfMemoryMessage[] =
     "\x83\x81\x83\x82\x83\x8A\x82\xAA\x95s\x91\xAB\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
+// ブックマークファイルが途中で終わっています
+const char kCutShortMessage[] =
+    "\x83u\x83"
+    "b\x83N\x83}\x81[\x83N\x83t\x83@\x83"
+    "C\x83\x8B\x82\xAA\x93r\x92\x86\x82\xC5\x8FI\x82"
+    "\xED\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+// ブラウザのブックマークファイルの形ではありません
+const char kWrongShapeMessage[] =
+    "\x83u\x83\x89\x83"
+    "E\x83U\x82\xCC\x83u\x83"
+    "b\x83N\x83}\x81[\x83N\x83t\x83@\x83"
+    "C\x83\x8B\x82"
+    "\xCC\x8C`\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// ブックマークファイルの入れ子が深すぎます
+const char kTooDeepMessage[] =
+    "\x83u\x83"
+    "b\x83N\x83}\x81[\x83N\x83t\x83@\x83"
+    "C\x83\x8B\x82\xCC\x93\xFC\x82\xEA\x8Eq\x82\xAA"
+    "\x90[\x82\xB7\x82\xAC\x82\xDC\x82\xB7";
+// 圧縮されたブックマークファイルが壊れています
+const char kCorruptCompressedMessage[] =
+    "\x88\xB3\x8Fk\x82\xB3\x82\xEA\x82\xBD\x83u\x83"
+    "b\x83N\x83}\x81[\x83N\x83t\x83@\x83"
+    "C\x83\x8B"
+    "\x82\xAA\x89\xF3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+// Firefox のブックマークのデータベースではありません
+const char kNotDatabaseMessage[] =
+    "Firefox \x82\xCC\x83u\x83"
+    "b\x83N\x83}\x81[\x83N\x82\xCC\x83"
+    "f\x81[\x83^\x83x\x81[\x83X\x82\xC5"
+    "\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// Firefox のデータベースがロックされていて読み込めません
+const char kDatabaseLockedMessage[] =
+    "Firefox \x82\xCC\x83"
+    "f\x81[\x83^\x83x\x81[\x83X\x82\xAA\x83\x8D\x83"
+    "b\x83N\x82\xB3\x82\xEA\x82"
+    "\xC4\x82\xA2\x82\xC4\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+// このバージョンの Firefox のデータベースは読み込めません
+const char kUnknownSchemaMessage[] =
+    "\x82\xB1\x82\xCC\x83o\x81[\x83W\x83\x87\x83\x93\x82\xCC Firefox \x82\xCC\x83"
+    "f\x81[\x83^\x83x"
+    "\x81[\x83X\x82\xCD\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+// Firefox の圧縮されたバックアップ (.jsonlz4) は読み込めません
+const char kCompressedUnreadableMessage[] =
+    "Firefox \x82\xCC\x88\xB3\x8Fk\x82\xB3\x82\xEA\x82\xBD\x83o\x83"
+    "b\x83N\x83"
+    "A\x83"
+    "b\x83v "
+    "(.jsonlz4) \x82\xCD\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+// places.sqlite は Firefox のデータベースで、ここでは読み込めません
+const char kDatabaseUnreadableMessage[] =
+    "places.sqlite \x82\xCD Firefox \x82\xCC\x83"
+    "f\x81[\x83^\x83x\x81[\x83X\x82\xC5\x81"
+    "A\x82\xB1\x82"
+    "\xB1\x82\xC5\x82\xCD\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1";
+
+const char* StoreMessage(EBookmarkStoreError::Reason reason) {
+  using Reason = EBookmarkStoreError::Reason;
+  switch (reason) {
+    case Reason::kCutShort:
+      return kCutShortMessage;
+    case Reason::kWrongShape:
+      return kWrongShapeMessage;
+    case Reason::kTooDeep:
+      return kTooDeepMessage;
+    case Reason::kCorruptCompressed:
+      return kCorruptCompressedMessage;
+    case Reason::kNotDatabase:
+      return kNotDatabaseMessage;
+    case Reason::kDatabaseLocked:
+      return kDatabaseLockedMessage;
+    case Reason::kUnknownSchema:
+      return kUnknownSchemaMessage;
+    case Reason::kCompressedUnreadable:
+      return kCompressedUnreadableMessage;
+    case Reason::kDatabaseUnreadable:
+      return kDatabaseUnreadableMessage;
+  }
+  return kWrongShapeMessage;
+}
+
 }  // namespace
 
 Exception::Exception(std::string pattern, std::string argument)
@@ -73,5 +154,8 @@ EWriteError::EWriteError(int system_error) : Exception(kWriteMessage) {
 EReadError::EReadError(int system_error) : Exception(kReadMessage) { SetSystemError(system_error); }
 
 EOutOfMemory::EOutOfMemory() : Exception(kOutOfMemoryMessage) {}
+
+EBookmarkStoreError::EBookmarkStoreError(Reason reason)
+    : Exception(StoreMessage(reason)), reason_(reason) {}
 
 }  // namespace slimmk

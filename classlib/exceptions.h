@@ -75,6 +75,33 @@ class EOutOfMemory : public Exception {
   EOutOfMemory();
 };
 
+// A browser's own bookmark store (Chromium's `Bookmarks`, Firefox's backups and database) that
+// cannot be read; nothing is made of it, never a partial page.
+class EBookmarkStoreError : public Exception {
+ public:
+  enum class Reason {
+    kCutShort,              // the JSON ends before its outermost value does
+    kWrongShape,            // not JSON, or JSON without the store's roots and entries
+    kTooDeep,               // nested beyond kDeepestStoreNesting
+    kCorruptCompressed,     // a compressed backup whose sizes or block do not agree
+    kNotDatabase,           // a file that SQLite cannot open as a database of bookmarks
+    kDatabaseLocked,        // the database (or its copy) is locked
+    kUnknownSchema,         // a database from a Firefox whose tables are not known here
+    kCompressedUnreadable,  // this program was built without LZ4
+    kDatabaseUnreadable,    // this program was built without SQLite
+  };
+  explicit EBookmarkStoreError(Reason reason);
+  Reason WhatIsWrong() const { return reason_; }
+
+ private:
+  Reason reason_;
+};
+
+// How deep a store's JSON may nest its arrays and objects: far beyond any browser's folders
+// (Chromium refuses to read more than 200), and shallow enough that nothing deeper can exhaust
+// the memory of the reader's stack of open values.
+inline constexpr int kDeepestStoreNesting = 10000;
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_CLASSLIB_EXCEPTIONS_H_

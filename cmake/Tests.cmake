@@ -28,6 +28,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/line_list_test.cpp
   rewrite/page_encoding_test.cpp
   rewrite/page_text_test.cpp
+  rewrite/store_json_test.cpp
   rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
@@ -54,6 +55,7 @@ if(WIN32)
 else()
   list(APPEND SLIMMK_TEST_SOURCES
     bench/peers/peers_test.cpp
+    platform/browser_stores-posix_test.cpp
     completion/slimmk_completion-posix_test.cpp
     platform/files-posix_sync_order_test.cpp
     platform/files-posix_test.cpp
@@ -62,6 +64,7 @@ else()
     rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp
+    terminal-posix/browser_store_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp
@@ -77,12 +80,21 @@ else()
   )
   set(SLIMMK_TEST_PROPERTIES)
 endif()
+# The readers of Firefox's compressed backups and database, where this build has the library.
+if(SLIMMK_HAVE_LZ4)
+  list(APPEND SLIMMK_TEST_SOURCES platform/store_lz4-liblz4_test.cpp)
+endif()
+if(SLIMMK_HAVE_SQLITE)
+  list(APPEND SLIMMK_TEST_SOURCES platform/places_database-sqlite_test.cpp)
+endif()
 
 add_executable(slimmk_tests ${SLIMMK_TEST_SOURCES})
 # The test binary carries the program's version record too: the tests read it from their own
 # file, as the program does.
 target_link_libraries(slimmk_tests PRIVATE slimmk_front_end slimmk_version_record GTest::gtest
                                            GTest::gtest_main)
+# Its tests make compressed backups and databases with the libraries themselves.
+target_link_libraries(slimmk_tests PRIVATE ${SLIMMK_STORE_LIBRARIES})
 if(NOT WIN32)
   target_link_libraries(slimmk_tests PRIVATE util)  # forkpty
   # Preloaded into the terminal program to write down its flushes and renames. Built without

@@ -41,6 +41,8 @@ class Form1Window : public WindowBase {
     // A page of another layout than the classic one is titled in the user's language.
     if (const std::wstring title = LoadText(TextId::kFavorites); !title.empty()) {
       form_.TidyPageTitle = Utf8FromWide(title);
+      // The roots of a browser's own store are named in the same language.
+      if (title != L"Favorites") form_.StoreNames.language = StoreLanguage::kJapanese;
     }
     const FormDescription& description = Form1Description();
     // No border and no title bar; owned by the application window, which has the task-bar

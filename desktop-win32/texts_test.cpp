@@ -111,6 +111,13 @@ TEST(Texts, TablesHoldEveryMessageTheCoreGives) {
     ids.push_back(MessageForError(*error, 3, ShortFileWording::kIndex)->id);
   }
   ids.push_back(MessageForOutcome(ReduceOutcome::kRejected)->id);
+  using Reason = EBookmarkStoreError::Reason;
+  for (const Reason reason :
+       {Reason::kCutShort, Reason::kWrongShape, Reason::kTooDeep, Reason::kCorruptCompressed,
+        Reason::kNotDatabase, Reason::kDatabaseLocked, Reason::kUnknownSchema,
+        Reason::kCompressedUnreadable, Reason::kDatabaseUnreadable}) {
+    ids.push_back(MessageForError(EBookmarkStoreError(reason), 3, ShortFileWording::kIndex)->id);
+  }
   for (const char* id : ids) {
     const std::optional<TextId> text = TextIdOf(id);
     ASSERT_TRUE(text) << id;

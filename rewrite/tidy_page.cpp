@@ -331,6 +331,44 @@ class StreamedPage : public BookmarkSink {
   std::size_t left_out_ = 0;
 };
 
+// The page of a browser's own store: UTF-8 whatever the user's language, each item written as
+// it comes.
+class StorePage : public BookmarkSink {
+ public:
+  StorePage(std::size_t store_bytes, bool open_in_new_window,
+            const std::optional<std::string>& title_utf8) {
+    options_.encoding = {PageCharset::kUtf8, "UTF-8", false};
+    options_.open_in_new_window = open_in_new_window;
+    options_.version = OwnVersionText();
+    options_.home_page = HomePageUrl;
+    options_.export_bytes = store_bytes;
+    options_.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), PageCharset::kUtf8)
+                                : FavoritesTitle(PageCharset::kUtf8);
+  }
+
+  void Head(std::string_view) override {
+    if (writer_) return;
+    out_.emplace(PageRoom(options_));
+    writer_.emplace(options_, *out_, "\r\n");
+    writer_->Begin();
+  }
+  void Item(const BookmarkItem& item) override { writer_->Item(item); }
+
+  BigBuffer Finish() && {
+    Head({});
+    writer_->End();
+    return std::move(*out_).Take();
+  }
+  TidyPageReport Report() const {
+    return {options_.encoding, writer_ ? writer_->folders() : 0, writer_ ? writer_->links() : 0, 0};
+  }
+
+ private:
+  TidyPageOptions options_;
+  std::optional<PageBlock> out_;
+  std::optional<PageWriter<PageBlock>> writer_;
+};
+
 }  // namespace
 
 std::string FavoritesTitle(PageCharset charset) { return EncodeForPage(kFavoritesUtf8, charset); }
@@ -361,6 +399,27 @@ TidyPageReport RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     page = std::move(streamed).Finish();
   }
   // The export goes before the page is split into lines: the two never share the memory.
+  document = TStringList();
+  document.SetText(std::move(page));
+  return report;
+}
+
+}  // namespace slimmk
+
+namespace slimmk {
+
+TidyPageReport RewriteAsTidyPage(TStringList& document,
+                                 const std::function<void(BookmarkSink&)>& read,
+                                 bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8) {
+  BigBuffer page;
+  TidyPageReport report;
+  {
+    StorePage store_page(document.LoadedBytes().size(), open_in_new_window, title_utf8);
+    read(store_page);
+    page = std::move(store_page).Finish();
+    report = store_page.Report();
+  }
   document = TStringList();
   document.SetText(std::move(page));
   return report;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +50,15 @@ struct TidyPageReport {
 // memory is given back while the page is written: should memory run out on the way
 // (std::bad_alloc), the document's lines are no longer the export's.
 TidyPageReport RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8);
+
+// Replaces `document` by the page of the items that `read` hands its sink: a browser's own store,
+// whose texts are UTF-8 and which is read from the bytes loaded into `document` (they stay in
+// place while it reads). The page is in UTF-8, titled as by RewriteAsTidyPage. Whatever `read`
+// throws leaves `document` as it was.
+TidyPageReport RewriteAsTidyPage(TStringList& document,
+                                 const std::function<void(BookmarkSink&)>& read,
+                                 bool open_in_new_window,
                                  const std::optional<std::string>& title_utf8);
 
 }  // namespace slimmk

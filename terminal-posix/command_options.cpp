@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/browser_stores.h"
 #include "platform/path.h"
 #include "terminal-posix/messages.h"
 
@@ -19,6 +20,8 @@ enum LongOnlyKey : int {
   kOutputDirKey,
   kClassicKey,
   kTitleKey,
+  kFromKey,
+  kProfileKey,
 };
 
 // The one table of options: getopt's long and short forms, the help's rows and so the manual
@@ -48,6 +51,11 @@ constexpr OptionSpec kOptions[] = {
         "its bytes as they are, its markup live in the page")},
     {"title", required_argument, kTitleKey, "TEXT",
      N_("the page's title and heading instead of the usual one")},
+    {"from", required_argument, kFromKey, "BROWSER",
+     N_("instead of FILE, read the bookmarks that BROWSER keeps:\n"
+        "chrome, chromium, edge, brave, vivaldi, opera or firefox")},
+    {"profile", required_argument, kProfileKey, "NAME",
+     N_("with --from, the browser's profile NAME instead of its default")},
     {"help", no_argument, 'h', nullptr, N_("show this help and exit")},
     {"version", no_argument, 'V', nullptr, N_("show the version and exit")},
 };
@@ -93,6 +101,22 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       }
       options->title = value;
       return true;
+    case kFromKey:
+      for (const std::string_view browser : KnownBrowsers()) {
+        if (browser == value) {
+          options->from = value;
+          return true;
+        }
+      }
+      *error = FillIn(Tr(N_("unknown browser '%s'")), value);
+      return false;
+    case kProfileKey:
+      if (*value == '\0') {
+        *error = Tr(N_("the profile name is empty"));
+        return false;
+      }
+      options->profile = value;
+      return true;
   }
   return false;  // getopt has told what it did not understand
 }
@@ -109,6 +133,14 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
       *error = FillIn(Tr(N_("options go before FILE: '%s'")), files[k]);
       return false;
     }
+  }
+  if (options->profile && !options->from) {
+    *error = Tr(N_("--profile needs --from"));
+    return false;
+  }
+  if (options->from && (!files.empty() || options->output_dir)) {
+    *error = Tr(N_("--from reads no FILE"));
+    return false;
   }
   if (options->output && options->output_dir) {
     *error = Tr(N_("--output and --output-dir cannot be used together"));
@@ -244,7 +276,8 @@ HelpTable ExitStatusHelp() {
                     "or it is empty or too short); with --output-dir, also a FILE refused\n"
                     "because its page would replace a FILE")},
            {"2", N_("the command line was not understood")},
-           {"3", N_("batch use: FILE does not exist or is a directory, or no file was named")},
+           {"3", N_("batch use: FILE does not exist or is a directory, or no file was named;\n"
+                    "or the browser's store that --from asks for was not found")},
            {"4", N_("batch use: FILE is not an exported favorites file")},
            {"5", N_("batch use: the page was not saved (the save question was answered No, or no\n"
                     "name to save under was given)")}},

@@ -39,6 +39,8 @@ struct CommandOptions {
   std::vector<std::string> paths;          // every FILE given; several only with --output-dir
   bool classic = false;                    // --classic: the classic rules for any layout
   std::optional<std::string> title;        // --title=TEXT, in the terminal's charset
+  std::optional<std::string> from;         // --from=BROWSER: its own store instead of FILE
+  std::optional<std::string> profile;      // --profile=NAME: the browser's profile
 
   // Batch use: some answer came from the command line, so the caller is likely a script that
   // must learn from the exit status whether a page was written.

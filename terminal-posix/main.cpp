@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "app/error_box.h"
 #include "app/form1.h"
+#include "platform/browser_stores.h"
 #include "platform/path.h"
 #include "platform/save_signals-posix.h"
 #include "rewrite/line_list.h"
@@ -70,6 +72,12 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
   // A page of another layout than the classic one is titled in the language of the messages:
   // the catalog's word, English where there is none.
   form.TidyPageTitle = FromConsoleText(Tr(N_("Favorites")));
+  // The roots of a browser's own store are named in the same language: Japanese where the
+  // catalog has the word.
+  form.StoreNames.language = std::string(Tr(N_("Favorites"))) == "Favorites"
+                                 ? StoreLanguage::kEnglish
+                                 : StoreLanguage::kJapanese;
+  form.StoreNames.browser = NamingOf(options.from.value_or(""));
   if (options.Batch() && options.path == kStandardStreamName) {
     form.OnLoadDocument = [](TStringList& document, const std::string&) {
       document.SetText(ReadAllInput(stdin));
@@ -125,6 +133,23 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
   // rename, while the program works out its status and exits, is dropped rather than turning
   // a saved page into a run that failed.
   HoldSignalsOnceSaved();
+  if (options.from) {
+    const char* home = std::getenv("HOME");
+    const BrowserStoreSearch search =
+        FindBrowserStore(*options.from, options.profile, home ? home : "");
+    if (!search.found) {
+      std::string places;
+      for (const std::string& place : search.looked_at)
+        places += (places.empty() ? "" : ", ") + place;
+      std::fprintf(
+          stderr, "%s: %s\n", kProgramName,
+          FillIn(FillIn(Tr(N_("no bookmarks of %s found; looked for %s")), *options.from), places)
+              .c_str());
+      return kExitNoInput;
+    }
+    options.path = *search.found;
+    options.paths = {options.path};
+  }
   if (!options.output_dir) return ConvertOne(options, title, timestamp);
 
   // Each FILE on its own, saved as DIR/its name; the worst end is the run's. An interrupt held

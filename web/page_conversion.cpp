@@ -85,6 +85,7 @@ WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanes
   form.FormCreate();
   // お気に入り is the page's own title; "Favorites" in English, as the other programs give it.
   if (!japanese) form.TidyPageTitle = "Favorites";
+  form.StoreNames.language = japanese ? StoreLanguage::kJapanese : StoreLanguage::kEnglish;
   form.OnLoadDocument = [&bytes](TStringList& document, const std::string&) {
     document.SetText(std::move(bytes));
   };
