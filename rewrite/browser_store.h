@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "rewrite/store_roots.h"
+#include "rewrite/tidy_page.h"
 
 namespace slimmk {
 
