@@ -23,8 +23,8 @@ struct NeedsTwoReadings {};
 // The page of a JSON store: in one reading where its folders are named before their entries,
 // else in two.
 TidyPageReport RewriteJsonStore(TStringList& document, StoreJson json, std::string_view bytes,
-                      const StoreNaming& naming, bool open_in_new_window,
-                      const std::optional<std::string>& title_utf8) {
+                                const StoreNaming& naming, bool open_in_new_window,
+                                const std::optional<std::string>& title_utf8) {
   try {
     return RewriteAsTidyPage(
         document,

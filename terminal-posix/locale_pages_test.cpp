@@ -2,10 +2,12 @@
 // lowering reach past ASCII (Turkish's dotted and dotless i, Latin-1's accented letters) and
 // Japanese ones in EUC-JP and UTF-8: every sample and fuzzing seed gives the same page in each.
 // Exports made for the cases a locale used to change go with them. The locale may change only the
-// footer's time stamp (its separators) and the title of a page of another layout than the classic
-// one; the title is given here and the stamp masked.
+// footer's time stamp (its separators), the title of a page of another layout than the classic
+// one and the names of a browser store's roots, both in the user's language: the title is given
+// here, the stamp masked, and each page compared with the first of its language.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,9 +77,10 @@ TEST(LocalePages, EveryLocaleGivesTheSamePage) {
   ASSERT_GE(inputs.size(), 20u);
   for (const std::string& input : inputs) {
     for (const char* window : {"--new-window", "--same-window"}) {
-      std::string first_page;
-      int first_status = -1;
+      std::string first_page[2];
+      int first_status[2] = {-1, -1};
       for (const char* locale : kLocales) {
+        const int japanese = std::string_view(locale).starts_with("ja_") ? 1 : 0;
         const std::string out = dir.File("page.htm");
         std::filesystem::remove(out);
         ProgramRunOptions options;
@@ -87,13 +90,18 @@ TEST(LocalePages, EveryLocaleGivesTheSamePage) {
             RunTerminalProgram({window, "--title=Bookmarks", "-o", out, input}, options);
         const std::string page =
             std::filesystem::exists(out) ? MaskedStamp(ReadBytes(out)) : std::string();
-        if (locale == kLocales[0]) {
-          first_page = page;
-          first_status = run.status;
+        if (first_status[japanese] == -1) {
+          first_page[japanese] = page;
+          first_status[japanese] = run.status;
           continue;
         }
-        EXPECT_EQ(run.status, first_status) << input << " " << window << " in " << locale;
-        EXPECT_EQ(page, first_page) << input << " " << window << " in " << locale;
+        EXPECT_EQ(run.status, first_status[japanese]) << input << " " << window << " in " << locale;
+        EXPECT_EQ(page, first_page[japanese]) << input << " " << window << " in " << locale;
+      }
+      // Only a browser store's pages differ between the languages.
+      if (!input.ends_with(".json")) {
+        EXPECT_EQ(first_status[1], first_status[0]) << input << " " << window;
+        EXPECT_EQ(first_page[1], first_page[0]) << input << " " << window;
       }
     }
   }
