@@ -75,10 +75,17 @@ std::string WithoutReferences(std::string_view text) {
 // address's hash, so that the bytes are compared only where the hashes match.
 class AddressSet {
  public:
+  // Room for `count` addresses at half load, so that it never grows on the way.
+  void Reserve(std::size_t count) {
+    std::size_t size = 1024;
+    while (size < count * 2 + 2) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, 0);
+  }
+
   template <typename HrefOf>
-  bool Insert(std::uint32_t node, std::string_view href, const HrefOf& href_of) {
+  bool Insert(std::uint32_t node, std::uint32_t hash, std::string_view href,
+              const HrefOf& href_of) {
     if ((count_ + 1) * 2 > slots_.size()) Grow(href_of);
-    const auto hash = static_cast<std::uint32_t>(AddressHash(href) >> 32);
     for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const std::uint64_t slot = slots_[i];
       if (slot == 0) {
@@ -140,7 +147,8 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   if (nodes_.size() >= kLeftOut - 1) throw EOutOfMemory();
   const auto index = static_cast<std::uint32_t>(nodes_.size());
   Node n;
-  n.kind = item.kind;
+  n.kind_value = static_cast<std::uint8_t>(item.kind);
+  if (item.kind == BookmarkKind::kLink) ++links_;
   n.has_href = item.has_href;
   n.export_index = static_cast<std::uint8_t>(exports_.size() - 1);
   std::string_view text = item.text;
@@ -154,9 +162,9 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   if (item.kind == BookmarkKind::kListStart) {
     // The list of the folder just before it (and its description).
     std::uint32_t owner = index;
-    if (owner > exports_.back().begin && nodes_[owner - 1].kind == BookmarkKind::kDescription)
+    if (owner > exports_.back().begin && Kind(nodes_[owner - 1]) == BookmarkKind::kDescription)
       --owner;
-    if (owner > exports_.back().begin && nodes_[owner - 1].kind == BookmarkKind::kFolder &&
+    if (owner > exports_.back().begin && Kind(nodes_[owner - 1]) == BookmarkKind::kFolder &&
         nodes_[owner - 1].jump == kNone)
       nodes_[owner - 1].jump = index;
     open_lists_.push_back(index);
@@ -165,7 +173,16 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
     open_lists_.pop_back();
   }
   nodes_.push_back(n);
+  if (no_duplicates_) {
+    hashes_.push_back(
+        item.kind == BookmarkKind::kLink ? static_cast<std::uint32_t>(AddressHash(href) >> 32) : 0);
+  }
   exports_.back().end = index + 1;
+}
+
+void BookmarkChoice::Reserve(std::size_t items) {
+  nodes_.reserve(nodes_.size() + items);
+  if (no_duplicates_) hashes_.reserve(hashes_.size() + items);
 }
 
 void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
@@ -195,7 +212,7 @@ std::vector<std::uint32_t> BookmarkChoice::FindFolders(
       for (std::uint32_t i = s.begin; i < s.end; ++i) {
         const Node& n = nodes_[i];
         // A list of no folder is no level of names: its folders are its list's.
-        if (n.kind == BookmarkKind::kFolder) {
+        if (Kind(n) == BookmarkKind::kFolder) {
           if (FolderName(i) == name) found.push_back(i);
           if (n.jump != kNone) i = nodes_[n.jump].jump;
         }
@@ -238,7 +255,7 @@ std::vector<FolderListEntry> BookmarkChoice::FolderList() const {
     paths.clear();
     for (std::uint32_t i = e.begin; i < e.end; ++i) {
       const Node& n = nodes_[i];
-      switch (n.kind) {
+      switch (Kind(n)) {
         case BookmarkKind::kFolder: {
           FolderListEntry f;
           f.depth = paths.size();
@@ -302,6 +319,8 @@ class BookmarkChoice::Planner {
 
   std::vector<std::uint32_t> Plan(std::vector<Source> top, ChoiceCounts& counts) {
     counts_ = &counts;
+    plan_.reserve(nodes_.size() + 2);
+    if (choice_.no_duplicates_) addresses_.Reserve(choice_.links_);
     plan_.push_back(kListStartMark);
     Push(std::move(top), kNone);
     while (!frames_.empty()) Step();
@@ -327,10 +346,10 @@ class BookmarkChoice::Planner {
   std::uint32_t EntryEnd(std::uint32_t i) const {
     const Node& n = nodes_[i];
     std::uint32_t end = i + 1;
-    if ((n.kind == BookmarkKind::kFolder || n.kind == BookmarkKind::kLink) && HasDescription(i))
+    if ((Kind(n) == BookmarkKind::kFolder || Kind(n) == BookmarkKind::kLink) && HasDescription(i))
       ++end;
-    if (n.kind == BookmarkKind::kFolder && n.jump != kNone) end = nodes_[n.jump].jump + 1;
-    if (n.kind == BookmarkKind::kListStart) end = n.jump + 1;
+    if (Kind(n) == BookmarkKind::kFolder && n.jump != kNone) end = nodes_[n.jump].jump + 1;
+    if (Kind(n) == BookmarkKind::kListStart) end = n.jump + 1;
     return end;
   }
 
@@ -344,10 +363,10 @@ class BookmarkChoice::Planner {
       for (const Source& s : f.sources) {
         for (std::uint32_t i = s.begin; i < s.end;) {
           const Node& n = nodes_[i];
-          if (n.kind == BookmarkKind::kFolder && !n.excluded) {
+          if (Kind(n) == BookmarkKind::kFolder && !n.excluded) {
             f.by_name[choice_.FolderName(i)].push_back(i);
           }
-          if (s.top && (n.kind == BookmarkKind::kListStart || n.kind == BookmarkKind::kListEnd))
+          if (s.top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd))
             ++i;
           else
             i = EntryEnd(i);
@@ -370,17 +389,17 @@ class BookmarkChoice::Planner {
     const bool top = f.sources[f.source].top;
     const std::uint32_t i = f.at;
     const Node& n = nodes_[i];
-    if (top && (n.kind == BookmarkKind::kListStart || n.kind == BookmarkKind::kListEnd)) {
+    if (top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd)) {
       ++f.at;  // the lists of an export's top are the page's one list
       return;
     }
     f.at = EntryEnd(i);
     f.had_entries = true;
     const std::size_t position = plan_.size();
-    switch (n.kind) {
+    switch (Kind(n)) {
       case BookmarkKind::kLink:
         if (choice_.no_duplicates_ && n.has_href && n.href_size != 0 &&
-            !addresses_.Insert(i, choice_.Href(n),
+            !addresses_.Insert(i, choice_.hashes_[i], choice_.Href(n),
                                [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
           ++counts_->links_left_out;
           ++f.left_out;
@@ -400,7 +419,7 @@ class BookmarkChoice::Planner {
         return;
       case BookmarkKind::kListStart:
       case BookmarkKind::kListEnd:
-        if (n.kind == BookmarkKind::kListEnd) return;  // cannot be: lists pair up
+        if (Kind(n) == BookmarkKind::kListEnd) return;  // cannot be: lists pair up
         plan_.push_back(i);
         Push({{i + 1, n.jump, false}}, n.jump);
         frames_.back().start = position;
@@ -439,7 +458,7 @@ class BookmarkChoice::Planner {
   }
 
   bool HasDescription(std::uint32_t i) const {
-    return i + 1 < nodes_.size() && nodes_[i + 1].kind == BookmarkKind::kDescription &&
+    return i + 1 < nodes_.size() && Kind(nodes_[i + 1]) == BookmarkKind::kDescription &&
            nodes_[i + 1].export_index == nodes_[i].export_index;
   }
 
@@ -518,7 +537,7 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
       for (const std::uint32_t folder : found) {
         const Node& n = nodes_[folder];
         std::uint32_t end = folder + 1;
-        if (end < nodes_.size() && nodes_[end].kind == BookmarkKind::kDescription) ++end;
+        if (end < nodes_.size() && Kind(nodes_[end]) == BookmarkKind::kDescription) ++end;
         if (n.jump != kNone) end = nodes_[n.jump].jump + 1;
         top.push_back({folder, end, false});
       }
@@ -541,7 +560,7 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
       continue;
     }
     const Node& n = nodes_[k];
-    item.kind = n.kind;
+    item.kind = Kind(n);
     item.has_href = n.has_href;
     item.text = Text(n);
     item.href = Href(n);

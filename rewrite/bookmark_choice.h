@@ -52,6 +52,10 @@ class BookmarkChoice final : public BookmarkSink {
   void SetEncoding(std::size_t index, TextEncoding encoding);
   std::size_t ExportCount() const { return exports_.size(); }
 
+  // Room for `items` more items at once, where their number is about known (an export's lines
+  // make about as many): the items are then never moved as they come.
+  void Reserve(std::size_t items);
+
   // Raises ENoSuchFolder for the first PATH of --folder or --exclude that names no folder, before
   // anything is handed over. Then hands `page` the chosen items: one Head() (UTF-8 when
   // `to_utf8`, else the first export's declaration), and the items, with texts and addresses
@@ -73,7 +77,7 @@ class BookmarkChoice final : public BookmarkSink {
     std::uint32_t href_size = 0;
     // A list start: the index of its end. A folder: the index of the list that holds its entries.
     std::uint32_t jump = kNone;
-    BookmarkKind kind = BookmarkKind::kSeparator;
+    std::uint8_t kind_value = 0;  // a BookmarkKind, in a byte: a node is 32 bytes
     bool has_href = false;
     bool excluded = false;
     std::uint8_t export_index = 0;
@@ -91,6 +95,7 @@ class BookmarkChoice final : public BookmarkSink {
   };
   class Planner;
 
+  static BookmarkKind Kind(const Node& n) { return static_cast<BookmarkKind>(n.kind_value); }
   std::string_view Text(const Node& n) const { return {n.text, n.text_size}; }
   std::string_view Href(const Node& n) const { return {n.href, n.href_size}; }
   std::string FolderName(std::uint32_t folder) const;
@@ -104,6 +109,10 @@ class BookmarkChoice final : public BookmarkSink {
   bool no_duplicates_ = false;
   std::vector<Node> nodes_;
   std::vector<Export> exports_;
+  std::size_t links_ = 0;
+  // With --no-duplicates: per node, 32 bits of its address's hash, taken while the reader has
+  // the address's bytes at hand rather than in a second pass over the whole export.
+  std::vector<std::uint32_t> hashes_;
   std::vector<std::uint32_t> open_lists_;  // while reading: the list starts not yet ended
   std::deque<std::string> copies_;         // the texts the reader copied
 };
