@@ -132,7 +132,8 @@ BookmarkChoice::BookmarkChoice(const ChoiceOptions& options)
 
 void BookmarkChoice::Head(std::string_view declared_charset) {
   if (!exports_.empty()) exports_.back().end = static_cast<std::uint32_t>(nodes_.size());
-  if (exports_.size() > std::numeric_limits<std::uint8_t>::max()) throw EOutOfMemory();
+  // An index of 16 bits keeps an item in 32 bytes; no command line names that many files.
+  if (exports_.size() > std::numeric_limits<std::uint16_t>::max()) throw EOutOfMemory();
   Export e;
   e.begin = e.end = static_cast<std::uint32_t>(nodes_.size());
   e.declared_charset = std::string(declared_charset);
@@ -150,9 +151,13 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   n.kind_value = static_cast<std::uint8_t>(item.kind);
   if (item.kind == BookmarkKind::kLink) ++links_;
   n.has_href = item.has_href;
-  n.export_index = static_cast<std::uint8_t>(exports_.size() - 1);
+  n.export_index = static_cast<std::uint16_t>(exports_.size() - 1);
   std::string_view text = item.text;
   std::string_view href = item.href;
+  // A text of 4 GB or more is no name or address; held in 32 bits, it would be cut short.
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() ||
+      href.size() > std::numeric_limits<std::uint32_t>::max())
+    throw EOutOfMemory();
   if (item.text_copied) text = copies_.emplace_back(text);
   if (item.href_copied) href = copies_.emplace_back(href);
   n.text = text.data();

@@ -78,10 +78,11 @@ class BookmarkChoice final : public BookmarkSink {
     // A list start: the index of its end. A folder: the index of the list that holds its entries.
     std::uint32_t jump = kNone;
     std::uint8_t kind_value = 0;  // a BookmarkKind, in a byte: a node is 32 bytes
-    bool has_href = false;
-    bool excluded = false;
-    std::uint8_t export_index = 0;
+    bool has_href : 1 = false;
+    bool excluded : 1 = false;
+    std::uint16_t export_index = 0;
   };
+  static_assert(sizeof(Node) <= 32);
   struct Export {
     std::uint32_t begin = 0, end = 0;  // its nodes
     TextEncoding encoding = TextEncoding::kUtf8;
