@@ -1,6 +1,7 @@
 #include "rewrite/address_key.h"
 
 #include <array>
+#include <cstring>
 #include <span>
 
 namespace slimmk {
@@ -130,16 +131,59 @@ bool SameAddress(std::string_view a, std::string_view b) {
   return sa.Done() && sb.Done();
 }
 
+// Not the canonical form's bytes but what decides them most: the scheme and host without case,
+// and the rest of the address as written (an http(s) path's first "/" aside). Addresses that
+// differ only in their user's part or port hash alike and are told apart where the set compares
+// them. The rest, most of an address, is taken eight bytes at a time.
 std::uint64_t AddressHash(std::string_view address) {
-  // FNV-1a over the canonical bytes.
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  const CanonicalForm form(address);
-  for (const Piece& p : form.Pieces()) {
-    for (const char c : p.bytes) {
-      hash ^= static_cast<unsigned char>(p.fold_case ? AsciiLower(c) : c);
-      hash *= 0x100000001B3ull;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+  const auto mix = [&hash](std::uint64_t word) {
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  };
+  const auto mix_folded = [&mix](std::string_view bytes) {
+    std::uint64_t word = 0;
+    for (const char c : bytes) word = word * 131 + static_cast<unsigned char>(AsciiLower(c));
+    mix(word ^ bytes.size());
+  };
+  std::string_view rest = address;
+  std::size_t colon = 0;
+  while (colon < address.size() && IsSchemeChar(address[colon])) ++colon;
+  if (colon != 0 && colon < address.size() && address[colon] == ':' && IsAlpha(address[0])) {
+    const std::string_view scheme = address.substr(0, colon);
+    mix_folded(scheme);
+    rest = address.substr(colon + 1);
+    if (rest.substr(0, 2) == "//") {
+      rest.remove_prefix(2);
+      const std::size_t authority_end = rest.find_first_of("/?#");
+      std::string_view host = rest.substr(0, authority_end);
+      rest =
+          authority_end == std::string_view::npos ? std::string_view() : rest.substr(authority_end);
+      if (const std::size_t at = host.rfind('@'); at != std::string_view::npos) {
+        host.remove_prefix(at + 1);
+      }
+      const std::size_t bracket = host.rfind(']');
+      const std::size_t port_colon = host.rfind(':');
+      if (port_colon != std::string_view::npos &&
+          (bracket == std::string_view::npos || port_colon > bracket)) {
+        host = host.substr(0, port_colon);
+      }
+      mix_folded(host);
+      if ((EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https")) && !rest.empty() &&
+          rest[0] == '/') {
+        rest.remove_prefix(1);
+      }
     }
   }
+  while (rest.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, rest.data(), 8);
+    mix(word);
+    rest.remove_prefix(8);
+  }
+  std::uint64_t last = 0;
+  if (!rest.empty()) std::memcpy(&last, rest.data(), rest.size());
+  mix(last ^ (std::uint64_t{rest.size()} << 56));
   return hash;
 }
 

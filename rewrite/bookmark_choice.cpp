@@ -13,6 +13,9 @@ namespace slimmk {
 
 namespace {
 
+// How many items ahead the set of addresses is asked for the slot an address will look at.
+constexpr std::uint32_t kPrefetchAhead = 8;
+
 // Marks in the page's plan beside the indexes of nodes.
 constexpr std::uint32_t kListStartMark = 0xFFFFFFFE;
 constexpr std::uint32_t kListEndMark = 0xFFFFFFFD;
@@ -80,6 +83,11 @@ class AddressSet {
     std::size_t size = 1024;
     while (size < count * 2 + 2) size *= 2;
     if (size > slots_.size()) slots_.assign(size, 0);
+  }
+
+  // Asks for the slot a later address will look at first, so that it is at hand by then.
+  void Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
 
   template <typename HrefOf>
@@ -403,6 +411,11 @@ class BookmarkChoice::Planner {
     const std::size_t position = plan_.size();
     switch (Kind(n)) {
       case BookmarkKind::kLink:
+        // The set is far larger than the caches: each look costs a trip to memory unless asked
+        // for ahead.
+        if (choice_.no_duplicates_ && i + kPrefetchAhead < nodes_.size()) {
+          addresses_.Prefetch(choice_.hashes_[i + kPrefetchAhead]);
+        }
         if (choice_.no_duplicates_ && n.has_href && n.href_size != 0 &&
             !addresses_.Insert(i, choice_.hashes_[i], choice_.Href(n),
                                [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
