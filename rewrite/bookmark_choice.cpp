@@ -163,8 +163,8 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   std::string_view text = item.text;
   std::string_view href = item.href;
   // A text of 4 GB or more is no name or address; held in 32 bits, it would be cut short.
-  if (text.size() > std::numeric_limits<std::uint32_t>::max() ||
-      href.size() > std::numeric_limits<std::uint32_t>::max())
+  constexpr std::uint64_t kLongest = std::numeric_limits<std::uint32_t>::max();
+  if (std::uint64_t{text.size()} > kLongest || std::uint64_t{href.size()} > kLongest)
     throw EOutOfMemory();
   if (item.text_copied) text = copies_.emplace_back(text);
   if (item.href_copied) href = copies_.emplace_back(href);
