@@ -124,6 +124,13 @@ const char* StoreMessage(EBookmarkStoreError::Reason reason) {
   }
   return kWrongShapeMessage;
 }
+// フォルダのパス %s は正しくありません
+const char kFolderPathPattern[] =
+    "\x83t\x83H\x83\x8B\x83_\x82\xCC\x83p\x83X %s "
+    "\x82\xCD\x90\xB3\x82\xB5\x82\xAD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// フォルダ %s が見つかりません
+const char kNoSuchFolderPattern[] =
+    "\x83t\x83H\x83\x8B\x83_ %s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 
 }  // namespace
 
@@ -157,5 +164,9 @@ EOutOfMemory::EOutOfMemory() : Exception(kOutOfMemoryMessage) {}
 
 EBookmarkStoreError::EBookmarkStoreError(Reason reason)
     : Exception(StoreMessage(reason)), reason_(reason) {}
+EFolderPathError::EFolderPathError(const std::string& path) : Exception(kFolderPathPattern, path) {}
+
+ENoSuchFolder::ENoSuchFolder(const std::string& path, std::vector<std::string> top_level_folders)
+    : Exception(kNoSuchFolderPattern, path), top_level_folders_(std::move(top_level_folders)) {}
 
 }  // namespace slimmk

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace slimmk {
 
@@ -101,6 +102,24 @@ class EBookmarkStoreError : public Exception {
 // (Chromium refuses to read more than 200), and shallow enough that nothing deeper can exhaust
 // the memory of the reader's stack of open values.
 inline constexpr int kDeepestStoreNesting = 10000;
+// A folder PATH (--folder, --exclude) that is not one: an empty name, or a "\\" that escapes
+// nothing. The argument is the PATH as given.
+class EFolderPathError : public Exception {
+ public:
+  explicit EFolderPathError(const std::string& path);
+};
+
+// A folder PATH that names no folder of the exports. The argument is the PATH as given;
+// TopLevelFolders() are the PATHs of the exports' top-level folders (UTF-8), for the user to
+// choose from.
+class ENoSuchFolder : public Exception {
+ public:
+  ENoSuchFolder(const std::string& path, std::vector<std::string> top_level_folders);
+  const std::vector<std::string>& TopLevelFolders() const { return top_level_folders_; }
+
+ private:
+  std::vector<std::string> top_level_folders_;
+};
 
 }  // namespace slimmk
 

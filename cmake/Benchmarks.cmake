@@ -14,3 +14,6 @@ target_link_libraries(slimmk_bench PRIVATE slimmk_core slimbench_export benchmar
 
 add_executable(slimmk_io_floor bench/io_floor_main.cpp)
 target_link_libraries(slimmk_io_floor PRIVATE slimmk_core)
+
+add_executable(slimmk_choice_bench bench/choice_bench.cpp)
+target_link_libraries(slimmk_choice_bench PRIVATE slimmk_core slimbench_export benchmark::benchmark)

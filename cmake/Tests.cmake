@@ -15,6 +15,8 @@ set(SLIMMK_TEST_SOURCES
   platform/text_encoding_test.cpp
   platform/time_format_separators_test.cpp
   rewrite/ascii_test.cpp
+  rewrite/address_key_test.cpp
+  rewrite/bookmark_choice_test.cpp
   rewrite/bookmark_reader_test.cpp
   rewrite/byte_scan_test.cpp
   rewrite/credit_footer_test.cpp
@@ -22,6 +24,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/entry_lines_test.cpp
   rewrite/export_decoding_test.cpp
   rewrite/export_layout_test.cpp
+  rewrite/folder_path_test.cpp
   rewrite/header_rewrite_test.cpp
   rewrite/line_edits_test.cpp
   rewrite/line_list_storage_test.cpp
@@ -29,6 +32,7 @@ set(SLIMMK_TEST_SOURCES
   rewrite/page_encoding_test.cpp
   rewrite/page_text_test.cpp
   rewrite/store_json_test.cpp
+  rewrite/text_decoder_test.cpp
   rewrite/tidy_page_test.cpp
   stamps/timestamp_test.cpp
   stamps/version_text_test.cpp
@@ -61,6 +65,7 @@ else()
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
+    rewrite/text_decoder-posix_test.cpp
     rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp

@@ -1,0 +1,77 @@
+// Which addresses --no-duplicates takes for one: those a browser opens as the same resource.
+#include "rewrite/address_key.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <unordered_set>
+
+namespace slimmk {
+
+namespace {
+
+TEST(AddressKey, SameWhereABrowserOpensTheSameResource) {
+  struct Case {
+    const char* name;
+    std::string_view a;
+    std::string_view b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"identical", "https://example.com/a", "https://example.com/a", true},
+      {"scheme and host case, default port, empty path", "HTTP://Example.COM:80",
+       "http://example.com/", true},
+      {"https default port", "https://example.com:443/x", "https://EXAMPLE.com/x", true},
+      {"http's port on https is not its default", "https://example.com:80/", "https://example.com/",
+       false},
+      {"another port", "http://example.com:8080/", "http://example.com/", false},
+      {"path case matters", "http://example.com/A", "http://example.com/a", false},
+      {"a query makes another address", "http://example.com/?a", "http://example.com/", false},
+      {"empty path before a query", "http://example.com?a", "http://example.com/?a", true},
+      {"a fragment makes another address", "http://example.com/#top", "http://example.com/", false},
+      {"empty path before a fragment", "http://example.com#top", "http://example.com/#top", true},
+      {"userinfo byte for byte", "http://User@example.com/", "http://user@example.com/", false},
+      {"userinfo kept, host folded", "http://u:p@EXAMPLE.com:80", "http://u:p@example.com/", true},
+      {"@ in the path is no userinfo", "http://example.com/@x", "http://EXAMPLE.com/@x", true},
+      {"IPv6 with default port", "http://[::1]:80/", "http://[::1]/", true},
+      {"IPv6 without port keeps its colons", "http://[::1]", "http://[::1]/", true},
+      {"IPv6 hex case", "http://[FE80::1]/", "http://[fe80::1]/", true},
+      {"IPv6 other port", "http://[::1]:81/", "http://[::1]/", false},
+      {"no scheme: byte for byte", "Example.com/a", "example.com/a", false},
+      {"no scheme, same", "folder/page.htm", "folder/page.htm", true},
+      {"mailto scheme folded, rest kept", "MAILTO:Ann@Example.com", "mailto:Ann@Example.com", true},
+      {"mailto rest byte for byte", "mailto:ann@example.com", "mailto:Ann@example.com", false},
+      {"javascript", "JavaScript:alert(1)", "javascript:alert(1)", true},
+      {"javascript body", "javascript:alert(1)", "javascript:alert(2)", false},
+      {"ftp keeps an empty path apart", "ftp://example.com", "ftp://example.com/", false},
+      {"ftp host folded", "FTP://Example.com/", "ftp://example.com/", true},
+      {"non-ASCII host bytes are not folded", "http://\xC3\x89.com/", "http://\xC3\xA9.com/",
+       false},
+      {"Turkish I folds to i alone", "http://I.com/", "http://i.com/", true},
+      {"empty and empty", "", "", true},
+      {"empty and a slash", "", "/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameAddress(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(SameAddress(c.b, c.a), c.same) << c.name;
+    if (c.same) {
+      EXPECT_EQ(AddressHash(c.a), AddressHash(c.b)) << c.name;
+    }
+  }
+}
+
+TEST(AddressKey, ASetHoldsViewsAndFindsTheSameAddress) {
+  const std::string loaded = "http://a.com/ https://B.com:443";
+  const std::string_view text = loaded;
+  std::unordered_set<std::string_view, AddressHasher, AddressEqual> seen;
+  EXPECT_TRUE(seen.insert(text.substr(0, 13)).second);
+  EXPECT_TRUE(seen.insert(text.substr(14)).second);
+  EXPECT_FALSE(seen.insert("HTTP://A.COM").second);
+  EXPECT_FALSE(seen.insert("https://b.com/").second);
+  EXPECT_TRUE(seen.insert("https://b.com/?").second);
+  EXPECT_EQ(seen.find("http://a.com:80")->data(), text.data());
+}
+
+}  // namespace
+
+}  // namespace slimmk

@@ -1,0 +1,600 @@
+#include "rewrite/bookmark_choice.h"
+
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "classlib/exceptions.h"
+#include "rewrite/address_key.h"
+#include "rewrite/folder_path.h"
+#include "rewrite/page_encoding.h"
+
+namespace slimmk {
+
+namespace {
+
+// How many items ahead the set of addresses is asked for the slot an address will look at.
+constexpr std::uint32_t kPrefetchAhead = 8;
+
+// Marks in the page's plan beside the indexes of nodes.
+constexpr std::uint32_t kListStartMark = 0xFFFFFFFE;
+constexpr std::uint32_t kListEndMark = 0xFFFFFFFD;
+constexpr std::uint32_t kLeftOut = 0xFFFFFFFC;
+
+// A name's character references as the characters they stand for: the user types "A & B" for
+// the export's "A &amp; B".
+std::string WithoutReferences(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    const std::size_t semicolon = text.find(';', i);
+    if (semicolon == std::string_view::npos || semicolon - i > 10) {
+      out += '&';
+      continue;
+    }
+    const std::string_view name = text.substr(i + 1, semicolon - i - 1);
+    char32_t cp = 0;
+    if (name == "amp") {
+      cp = '&';
+    } else if (name == "lt") {
+      cp = '<';
+    } else if (name == "gt") {
+      cp = '>';
+    } else if (name == "quot") {
+      cp = '"';
+    } else if (name == "apos") {
+      cp = '\'';
+    } else if (name.size() >= 2 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      for (std::size_t k = hex ? 2 : 1; k < name.size() && cp <= 0x10FFFF; ++k) {
+        const char c = name[k];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) {
+          cp = 0;
+          break;
+        }
+        cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      }
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    }
+    if (cp == 0) {
+      out += '&';
+      continue;
+    }
+    AppendUtf8(out, cp);
+    i = semicolon;
+  }
+  return out;
+}
+
+// The set of addresses on the page so far: the nodes' indexes, each beside 32 bits of its
+// address's hash, so that the bytes are compared only where the hashes match.
+class AddressSet {
+ public:
+  // Room for `count` addresses at half load, so that it never grows on the way.
+  void Reserve(std::size_t count) {
+    std::size_t size = 1024;
+    while (size < count * 2 + 2) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, 0);
+  }
+
+  // Asks for the slot a later address will look at first, so that it is at hand by then.
+  void Prefetch(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
+
+  template <typename HrefOf>
+  bool Insert(std::uint32_t node, std::uint32_t hash, std::string_view href,
+              const HrefOf& href_of) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow(href_of);
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = (std::uint64_t{hash} << 32) | (std::uint64_t{node} + 1);
+        ++count_;
+        return true;
+      }
+      if ((slot >> 32) == hash &&
+          SameAddress(href_of(static_cast<std::uint32_t>(slot & 0xFFFFFFFF) - 1), href)) {
+        return false;
+      }
+    }
+  }
+
+ private:
+  template <typename HrefOf>
+  void Grow(const HrefOf&) {
+    std::vector<std::uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      for (std::size_t i = (slot >> 32) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+        if (slots_[i] == 0) {
+          slots_[i] = slot;
+          break;
+        }
+      }
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+BookmarkChoice::BookmarkChoice(const ChoiceOptions& options)
+    : folder_paths_(options.folders),
+      exclude_paths_(options.excludes),
+      no_duplicates_(options.no_duplicates) {
+  for (const std::string& path : options.folders) folders_.push_back(ParseFolderPath(path));
+  for (const std::string& path : options.excludes) excludes_.push_back(ParseFolderPath(path));
+}
+
+void BookmarkChoice::Head(std::string_view declared_charset) {
+  if (!exports_.empty()) exports_.back().end = static_cast<std::uint32_t>(nodes_.size());
+  // An index of 16 bits keeps an item in 32 bytes; no command line names that many files.
+  if (exports_.size() > std::numeric_limits<std::uint16_t>::max()) throw EOutOfMemory();
+  Export e;
+  e.begin = e.end = static_cast<std::uint32_t>(nodes_.size());
+  e.declared_charset = std::string(declared_charset);
+  e.encoding = TextEncodingFor(CharsetFromName(declared_charset).value_or(PageCharset::kUtf8));
+  exports_.push_back(std::move(e));
+  open_lists_.clear();
+}
+
+void BookmarkChoice::Item(const BookmarkItem& item) {
+  if (exports_.empty()) Head({});
+  // The plan's marks sit at the top of the index range; an index must never reach them.
+  if (nodes_.size() >= kLeftOut - 1) throw EOutOfMemory();
+  const auto index = static_cast<std::uint32_t>(nodes_.size());
+  Node n;
+  n.kind_value = static_cast<std::uint8_t>(item.kind);
+  if (item.kind == BookmarkKind::kLink) ++links_;
+  n.has_href = item.has_href;
+  n.export_index = static_cast<std::uint16_t>(exports_.size() - 1);
+  std::string_view text = item.text;
+  std::string_view href = item.href;
+  // A text of 4 GB or more is no name or address; held in 32 bits, it would be cut short.
+  constexpr std::uint64_t kLongest = std::numeric_limits<std::uint32_t>::max();
+  if (std::uint64_t{text.size()} > kLongest || std::uint64_t{href.size()} > kLongest)
+    throw EOutOfMemory();
+  if (item.text_copied) text = copies_.emplace_back(text);
+  if (item.href_copied) href = copies_.emplace_back(href);
+  n.text = text.data();
+  n.text_size = static_cast<std::uint32_t>(text.size());
+  n.href = href.data();
+  n.href_size = static_cast<std::uint32_t>(href.size());
+  if (item.kind == BookmarkKind::kListStart) {
+    // The list of the folder just before it (and its description).
+    std::uint32_t owner = index;
+    if (owner > exports_.back().begin && Kind(nodes_[owner - 1]) == BookmarkKind::kDescription)
+      --owner;
+    if (owner > exports_.back().begin && Kind(nodes_[owner - 1]) == BookmarkKind::kFolder &&
+        nodes_[owner - 1].jump == kNone)
+      nodes_[owner - 1].jump = index;
+    open_lists_.push_back(index);
+  } else if (item.kind == BookmarkKind::kListEnd && !open_lists_.empty()) {
+    nodes_[open_lists_.back()].jump = index;
+    open_lists_.pop_back();
+  }
+  nodes_.push_back(n);
+  if (no_duplicates_) {
+    hashes_.push_back(
+        item.kind == BookmarkKind::kLink ? static_cast<std::uint32_t>(AddressHash(href) >> 32) : 0);
+  }
+  exports_.back().end = index + 1;
+}
+
+void BookmarkChoice::Reserve(std::size_t items) {
+  nodes_.reserve(nodes_.size() + items);
+  if (no_duplicates_) hashes_.reserve(hashes_.size() + items);
+}
+
+void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
+  exports_.at(index).encoding = encoding;
+}
+
+std::string BookmarkChoice::FolderName(std::uint32_t folder) const {
+  const Node& n = nodes_[folder];
+  return WithoutReferences(DecodeToUtf8(Text(n), exports_[n.export_index].encoding));
+}
+
+std::vector<BookmarkChoice::Source> BookmarkChoice::TopSources() const {
+  std::vector<Source> sources;
+  for (const Export& e : exports_) sources.push_back({e.begin, e.end, true});
+  return sources;
+}
+
+// The folders at a PATH in every export, in order; with the same name twice among siblings,
+// both.
+std::vector<std::uint32_t> BookmarkChoice::FindFolders(
+    const std::vector<std::string>& names) const {
+  std::vector<Source> level = TopSources();
+  std::vector<std::uint32_t> found;
+  for (const std::string& name : names) {
+    found.clear();
+    for (const Source& s : level) {
+      for (std::uint32_t i = s.begin; i < s.end; ++i) {
+        const Node& n = nodes_[i];
+        // A list of no folder is no level of names: its folders are its list's.
+        if (Kind(n) == BookmarkKind::kFolder) {
+          if (FolderName(i) == name) found.push_back(i);
+          if (n.jump != kNone) i = nodes_[n.jump].jump;
+        }
+      }
+    }
+    level.clear();
+    for (const std::uint32_t folder : found) {
+      const std::uint32_t list = nodes_[folder].jump;
+      if (list != kNone) level.push_back({list + 1, nodes_[list].jump, false});
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> BookmarkChoice::TopLevelFolders() const {
+  std::vector<std::string> paths;
+  for (const FolderListEntry& f : FolderList()) {
+    if (f.depth != 0) continue;
+    bool seen = false;
+    for (const std::string& p : paths) seen = seen || p == f.path;
+    if (!seen) paths.push_back(f.path);
+  }
+  return paths;
+}
+
+std::optional<std::string> BookmarkChoice::ChosenTitle() const {
+  if (folders_.size() != 1) return std::nullopt;
+  return folders_.front().back();
+}
+
+std::vector<FolderListEntry> BookmarkChoice::FolderList() const {
+  std::vector<FolderListEntry> list;
+  // Per open list: the folder that owns it in `list`, or kNone.
+  std::vector<std::uint32_t> owners;
+  std::vector<std::string> paths;          // the PATH of each open folder list
+  std::uint32_t last_folder = kNone;       // in `list`
+  std::uint32_t last_folder_node = kNone;  // in `nodes_`
+  for (const Export& e : exports_) {
+    owners.clear();
+    paths.clear();
+    for (std::uint32_t i = e.begin; i < e.end; ++i) {
+      const Node& n = nodes_[i];
+      switch (Kind(n)) {
+        case BookmarkKind::kFolder: {
+          FolderListEntry f;
+          f.depth = paths.size();
+          f.path = paths.empty() ? std::string() : paths.back();
+          AppendFolderName(f.path, FolderName(i));
+          last_folder = static_cast<std::uint32_t>(list.size());
+          last_folder_node = i;
+          list.push_back(std::move(f));
+          break;
+        }
+        case BookmarkKind::kListStart: {
+          const bool owned = last_folder != kNone && nodes_[last_folder_node].jump == i;
+          owners.push_back(owned ? last_folder : kNone);
+          if (owned) paths.push_back(list[last_folder].path);
+          last_folder = kNone;
+          break;
+        }
+        case BookmarkKind::kListEnd:
+          if (!owners.empty()) {
+            const std::uint32_t owner = owners.back();
+            owners.pop_back();
+            if (owner != kNone) {
+              paths.pop_back();
+              // The links below go up to the folder that holds this one.
+              for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+                if (*it != kNone) {
+                  list[*it].links += list[owner].links;
+                  break;
+                }
+              }
+            }
+          }
+          break;
+        case BookmarkKind::kLink:
+          for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+            if (*it != kNone) {
+              ++list[*it].own_links;
+              ++list[*it].links;
+              break;
+            }
+          }
+          last_folder = kNone;
+          break;
+        case BookmarkKind::kSeparator:
+          last_folder = kNone;
+          break;
+        case BookmarkKind::kDescription:
+          break;
+      }
+    }
+  }
+  return list;
+}
+
+// Lays out the page as a plan: node indexes in the page's order, with marks for the lists it
+// opens itself, built level by level on a stack of its own (an export may nest deeper than a
+// thread's stack would).
+class BookmarkChoice::Planner {
+ public:
+  explicit Planner(const BookmarkChoice& choice) : choice_(choice), nodes_(choice.nodes_) {}
+
+  std::vector<std::uint32_t> Plan(std::vector<Source> top, ChoiceCounts& counts) {
+    counts_ = &counts;
+    plan_.reserve(nodes_.size() + 2);
+    if (choice_.no_duplicates_) addresses_.Reserve(choice_.links_);
+    plan_.push_back(kListStartMark);
+    Push(std::move(top), kNone);
+    while (!frames_.empty()) Step();
+    return std::move(plan_);
+  }
+
+ private:
+  struct Frame {
+    std::vector<Source> sources;
+    std::size_t source = 0;
+    std::uint32_t at = 0;
+    std::size_t start = 0;           // where the level's folder (or list) begins in the plan
+    std::size_t list_mark = 0;       // where its list begins
+    std::uint32_t list_end = kNone;  // the node closing a list of no folder, else a mark
+    bool had_entries = false;
+    std::size_t left_out = 0;
+    // The level's entries in the plan, separators marked, for the separators left dangling.
+    std::vector<std::pair<std::size_t, bool>> entries;
+    // With --no-duplicates: the folders of the level by name, the first first.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> by_name;
+  };
+
+  std::uint32_t EntryEnd(std::uint32_t i) const {
+    const Node& n = nodes_[i];
+    std::uint32_t end = i + 1;
+    if ((Kind(n) == BookmarkKind::kFolder || Kind(n) == BookmarkKind::kLink) && HasDescription(i))
+      ++end;
+    if (Kind(n) == BookmarkKind::kFolder && n.jump != kNone) end = nodes_[n.jump].jump + 1;
+    if (Kind(n) == BookmarkKind::kListStart) end = n.jump + 1;
+    return end;
+  }
+
+  void Push(std::vector<Source> sources, std::uint32_t list_end) {
+    Frame f;
+    f.start = f.list_mark = plan_.size() - 1;
+    f.list_end = list_end;
+    f.sources = std::move(sources);
+    if (!f.sources.empty()) f.at = f.sources.front().begin;
+    if (choice_.no_duplicates_) {
+      for (const Source& s : f.sources) {
+        for (std::uint32_t i = s.begin; i < s.end;) {
+          const Node& n = nodes_[i];
+          if (Kind(n) == BookmarkKind::kFolder && !n.excluded) {
+            f.by_name[choice_.FolderName(i)].push_back(i);
+          }
+          if (s.top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd))
+            ++i;
+          else
+            i = EntryEnd(i);
+        }
+      }
+    }
+    frames_.push_back(std::move(f));
+  }
+
+  // Handles the next entry of the top frame, or ends it.
+  void Step() {
+    Frame& f = frames_.back();
+    while (f.source < f.sources.size() && f.at >= f.sources[f.source].end) {
+      if (++f.source < f.sources.size()) f.at = f.sources[f.source].begin;
+    }
+    if (f.source == f.sources.size()) {
+      End();
+      return;
+    }
+    const bool top = f.sources[f.source].top;
+    const std::uint32_t i = f.at;
+    const Node& n = nodes_[i];
+    if (top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd)) {
+      ++f.at;  // the lists of an export's top are the page's one list
+      return;
+    }
+    f.at = EntryEnd(i);
+    f.had_entries = true;
+    const std::size_t position = plan_.size();
+    switch (Kind(n)) {
+      case BookmarkKind::kLink:
+        // The set is far larger than the caches: each look costs a trip to memory unless asked
+        // for ahead.
+        if (choice_.no_duplicates_ && i + kPrefetchAhead < nodes_.size()) {
+          addresses_.Prefetch(choice_.hashes_[i + kPrefetchAhead]);
+        }
+        if (choice_.no_duplicates_ && n.has_href && n.href_size != 0 &&
+            !addresses_.Insert(i, choice_.hashes_[i], choice_.Href(n),
+                               [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
+          ++counts_->links_left_out;
+          ++f.left_out;
+          return;
+        }
+        plan_.push_back(i);
+        if (f.at == i + 2) plan_.push_back(i + 1);
+        f.entries.emplace_back(position, false);
+        return;
+      case BookmarkKind::kSeparator:
+        plan_.push_back(i);
+        f.entries.emplace_back(position, true);
+        return;
+      case BookmarkKind::kDescription:
+        plan_.push_back(i);
+        f.entries.emplace_back(position, false);
+        return;
+      case BookmarkKind::kListStart:
+      case BookmarkKind::kListEnd:
+        if (Kind(n) == BookmarkKind::kListEnd) return;  // cannot be: lists pair up
+        plan_.push_back(i);
+        Push({{i + 1, n.jump, false}}, n.jump);
+        frames_.back().start = position;
+        return;
+      case BookmarkKind::kFolder:
+        break;
+    }
+    if (n.excluded) return;
+    std::vector<std::uint32_t> members{i};
+    if (choice_.no_duplicates_) {
+      auto it = f.by_name.find(choice_.FolderName(i));
+      if (it != f.by_name.end()) {
+        if (it->second.front() != i) {
+          ++f.left_out;  // joined into the first of its name, already on the page
+          return;
+        }
+        members.swap(it->second);
+        it->second = {i};  // the later ones still find the first
+        counts_->folders_joined += members.size() - 1;
+      }
+    }
+    plan_.push_back(i);
+    if (HasDescription(i)) plan_.push_back(i + 1);
+    std::vector<Source> lists;
+    for (const std::uint32_t m : members) {
+      const std::uint32_t list = nodes_[m].jump;
+      if (list != kNone) lists.push_back({list + 1, nodes_[list].jump, false});
+    }
+    if (lists.empty()) {
+      f.entries.emplace_back(position, false);
+      return;
+    }
+    plan_.push_back(kListStartMark);
+    Push(std::move(lists), kNone);
+    frames_.back().start = position;
+  }
+
+  bool HasDescription(std::uint32_t i) const {
+    return i + 1 < nodes_.size() && Kind(nodes_[i + 1]) == BookmarkKind::kDescription &&
+           nodes_[i + 1].export_index == nodes_[i].export_index;
+  }
+
+  // Ends the top frame's level: its dangling separators and, left empty, its list or the level
+  // itself.
+  void End() {
+    Frame f = std::move(frames_.back());
+    frames_.pop_back();
+    std::size_t kept = 0;
+    if (choice_.no_duplicates_ && f.left_out != 0) {
+      // A separator stays only between two entries that stay.
+      bool before = false;
+      std::size_t pending = SIZE_MAX;
+      for (const auto& [position, separator] : f.entries) {
+        if (!separator) {
+          pending = SIZE_MAX;
+          before = true;
+          ++kept;
+        } else if (!before || pending != SIZE_MAX) {
+          plan_[position] = kLeftOut;
+        } else {
+          pending = position;
+        }
+      }
+      if (pending != SIZE_MAX) plan_[pending] = kLeftOut;
+    } else {
+      kept = f.entries.size();
+    }
+    const bool top = frames_.empty();
+    if (kept == 0) {
+      if (top) {
+        plan_.clear();
+      } else if (choice_.no_duplicates_ && f.had_entries) {
+        plan_.resize(f.start);  // left empty: the folder (or list) goes too
+        ++frames_.back().left_out;
+      } else {
+        plan_.resize(f.list_mark);  // nothing under it on the page: a folder without a list
+        if (f.list_end == kNone) frames_.back().entries.emplace_back(f.start, false);
+      }
+      return;
+    }
+    plan_.push_back(f.list_end == kNone ? kListEndMark : f.list_end);
+    if (!top) frames_.back().entries.emplace_back(f.start, false);
+  }
+
+  const BookmarkChoice& choice_;
+  const std::vector<Node>& nodes_;
+  std::vector<Frame> frames_;
+  std::vector<std::uint32_t> plan_;
+  AddressSet addresses_;
+  ChoiceCounts* counts_ = nullptr;
+};
+
+ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
+  std::vector<std::vector<std::uint32_t>> chosen;
+  for (std::size_t k = 0; k < folders_.size(); ++k) {
+    chosen.push_back(FindFolders(folders_[k]));
+    if (chosen.back().empty()) throw ENoSuchFolder(folder_paths_[k], TopLevelFolders());
+  }
+  for (std::size_t k = 0; k < excludes_.size(); ++k) {
+    const std::vector<std::uint32_t> found = FindFolders(excludes_[k]);
+    if (found.empty()) throw ENoSuchFolder(exclude_paths_[k], TopLevelFolders());
+    for (const std::uint32_t folder : found) nodes_[folder].excluded = true;
+  }
+
+  std::vector<Source> top;
+  if (folders_.empty()) {
+    top = TopSources();
+  } else if (folders_.size() == 1) {
+    for (const std::uint32_t folder : chosen.front()) {
+      const std::uint32_t list = nodes_[folder].jump;
+      if (list != kNone) top.push_back({list + 1, nodes_[list].jump, false});
+    }
+  } else {
+    for (const auto& found : chosen) {
+      for (const std::uint32_t folder : found) {
+        const Node& n = nodes_[folder];
+        std::uint32_t end = folder + 1;
+        if (end < nodes_.size() && Kind(nodes_[end]) == BookmarkKind::kDescription) ++end;
+        if (n.jump != kNone) end = nodes_[n.jump].jump + 1;
+        top.push_back({folder, end, false});
+      }
+    }
+  }
+
+  ChoiceCounts counts;
+  const std::vector<std::uint32_t> plan = Planner(*this).Plan(std::move(top), counts);
+
+  page.Head(to_utf8            ? std::string_view("UTF-8")
+            : exports_.empty() ? std::string_view()
+                               : std::string_view(exports_.front().declared_charset));
+  std::string text, href;
+  for (const std::uint32_t k : plan) {
+    BookmarkItem item{};
+    if (k == kLeftOut) continue;
+    if (k == kListStartMark || k == kListEndMark) {
+      item.kind = k == kListStartMark ? BookmarkKind::kListStart : BookmarkKind::kListEnd;
+      page.Item(item);
+      continue;
+    }
+    const Node& n = nodes_[k];
+    item.kind = Kind(n);
+    item.has_href = n.has_href;
+    item.text = Text(n);
+    item.href = Href(n);
+    if (to_utf8) {
+      const TextEncoding encoding = exports_[n.export_index].encoding;
+      text.clear();
+      href.clear();
+      AppendDecoded(text, item.text, encoding);
+      AppendDecoded(href, item.href, encoding);
+      item.text = text;
+      item.href = href;
+      item.text_copied = item.href_copied = true;
+    }
+    page.Item(item);
+  }
+  return counts;
+}
+
+}  // namespace slimmk
