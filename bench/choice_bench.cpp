@@ -47,6 +47,11 @@ void* operator new(std::size_t size) {
   if (g_allocated > g_peak) g_peak = g_allocated;
   return reinterpret_cast<char*>(block) + 16;
 }
+// GCC takes the free() below for one of a pointer that operator new returned, which it is not:
+// it is the block that malloc() gave the operator new above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept {
   if (!p) return;
   auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
