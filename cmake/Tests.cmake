@@ -65,6 +65,7 @@ else()
     platform/files-posix_test.cpp
     platform/locale-posix_test.cpp
     platform/program_file-posix_test.cpp
+    rewrite/ascii-posix_test.cpp
     rewrite/text_decoder-posix_test.cpp
     rewrite/tidy_page_in_browser-posix_test.cpp
     stamps/timestamp-posix_test.cpp
