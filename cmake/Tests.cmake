@@ -38,6 +38,7 @@ set(SLIMMK_TEST_SOURCES
   stamps/version_text_test.cpp
   testing/failing_allocations.cpp
   testing/fixtures.cpp
+  testing/item_notation.cpp
   testing/page_markup.cpp
   testing/temp_dir.cpp
 )

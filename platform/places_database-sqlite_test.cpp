@@ -12,6 +12,7 @@
 #include "rewrite/bookmark_reader.h"
 #include "rewrite/browser_store.h"
 #include "rewrite/store_roots.h"
+#include "testing/item_notation.h"
 #include "testing/program_run-posix.h"
 #include "testing/temp_dir.h"
 
@@ -20,33 +21,6 @@ namespace slimmk {
 namespace {
 
 using Items = std::vector<std::string>;
-
-class DumpSink : public BookmarkSink {
- public:
-  void Head(std::string_view charset) override { items.push_back("H:" + std::string(charset)); }
-  void Item(const BookmarkItem& item) override {
-    switch (item.kind) {
-      case BookmarkKind::kListStart:
-        items.push_back("[");
-        break;
-      case BookmarkKind::kListEnd:
-        items.push_back("]");
-        break;
-      case BookmarkKind::kFolder:
-        items.push_back("F:" + std::string(item.text));
-        break;
-      case BookmarkKind::kLink:
-        items.push_back("L:" + std::string(item.href) + "|" + std::string(item.text));
-        break;
-      case BookmarkKind::kSeparator:
-        items.push_back("-");
-        break;
-      case BookmarkKind::kDescription:
-        break;
-    }
-  }
-  Items items;
-};
 
 class Database {
  public:
@@ -88,7 +62,7 @@ void MakePlaces(Database& db, int version = 78) {
 }
 
 Items Read(const std::string& path) {
-  DumpSink sink;
+  NotationSink sink;
   ReadPlacesDatabase(ReadBytes(path), path, {StoreBrowser::kFirefox, StoreLanguage::kEnglish},
                      sink);
   return sink.items;

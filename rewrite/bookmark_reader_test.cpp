@@ -5,37 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "testing/item_notation.h"
+
 namespace slimmk {
 
 namespace {
 
-// The tree in a short notation: "[" and "]" for lists, "F:name", "L:href|text" ("L-" for a link
-// without an address), "-" for a separator, "D:text".
+// The tree in the readers' short notation (testing/item_notation.h).
 std::vector<std::string> Dump(const BookmarkTree& tree) {
   std::vector<std::string> out;
-  for (const BookmarkItem& item : tree.items) {
-    switch (item.kind) {
-      case BookmarkKind::kListStart:
-        out.push_back("[");
-        break;
-      case BookmarkKind::kListEnd:
-        out.push_back("]");
-        break;
-      case BookmarkKind::kFolder:
-        out.push_back("F:" + std::string(item.text));
-        break;
-      case BookmarkKind::kLink:
-        out.push_back(item.has_href ? "L:" + std::string(item.href) + "|" + std::string(item.text)
-                                    : "L-" + std::string(item.text));
-        break;
-      case BookmarkKind::kSeparator:
-        out.push_back("-");
-        break;
-      case BookmarkKind::kDescription:
-        out.push_back("D:" + std::string(item.text));
-        break;
-    }
-  }
+  for (const BookmarkItem& item : tree.items) out.push_back(ItemNotation(item));
   return out;
 }
 

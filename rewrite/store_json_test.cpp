@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "testing/item_notation.h"
 
 namespace slimmk {
 
@@ -13,40 +14,9 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-// The items in the notation of the reader's tests: "[" and "]" for lists, "F:name",
-// "L:href|text" ("L-" for a link without an address), "-" for a separator; "H:charset" first.
-class DumpSink : public BookmarkSink {
- public:
-  void Head(std::string_view charset) override { items.push_back("H:" + std::string(charset)); }
-  void Item(const BookmarkItem& item) override {
-    switch (item.kind) {
-      case BookmarkKind::kListStart:
-        items.push_back("[");
-        break;
-      case BookmarkKind::kListEnd:
-        items.push_back("]");
-        break;
-      case BookmarkKind::kFolder:
-        items.push_back("F:" + std::string(item.text));
-        break;
-      case BookmarkKind::kLink:
-        items.push_back(item.has_href ? "L:" + std::string(item.href) + "|" + std::string(item.text)
-                                      : "L-" + std::string(item.text));
-        break;
-      case BookmarkKind::kSeparator:
-        items.push_back("-");
-        break;
-      case BookmarkKind::kDescription:
-        items.push_back("D:" + std::string(item.text));
-        break;
-    }
-  }
-  Items items;
-};
-
 Items Read(StoreJson kind, const std::string& json,
            StoreNaming naming = {StoreBrowser::kChromium, StoreLanguage::kEnglish}) {
-  DumpSink sink;
+  NotationSink sink;
   ReadStoreJson(kind, json, naming, sink);
   return sink.items;
 }
@@ -232,7 +202,7 @@ TEST(StoreJson, OneReadingWhereEveryFolderIsNamedBeforeItsEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DumpSink once;
+    NotationSink once;
     EXPECT_EQ(ReadStoreJsonOnce(c.kind, c.json, {}, once), c.once);
     if (c.once) {
       EXPECT_EQ(once.items, Read(c.kind, c.json));
@@ -302,7 +272,7 @@ TEST(StoreJson, BadJsonIsAnErrorOfItsOwn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DumpSink sink;
+    NotationSink sink;
     try {
       ReadStoreJson(c.kind, c.json, {}, sink);
       ADD_FAILURE() << "read without an error";
