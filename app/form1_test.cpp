@@ -663,11 +663,15 @@ TEST_F(ChosenPageTest, TheFoldersAreListedWithoutAQuestion) {
   const std::string a = std::string(kUtf8Head) +
                         "<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n<DT><H3>A/B</H3>\n<DL><p>\n"
                         "<DT><A HREF=\"http://a/\">A</A>\n</DL><p>\n<DT><A HREF=\"http://b/\">B"
-                        "</A>\n</DL><p>\n</DL><p>\n";
+                        "</A>\n</DL><p>\n<DT><H3></H3>\n<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n"
+                        "<DT><A HREF=\"http://c/\">C</A>\n</DL><p>\n</DL><p>\n</DL><p>\n";
   const std::optional<std::vector<FolderListEntry>> folders =
       form_.ListFolders({dir_.Write("a.html", a)});
   ASSERT_TRUE(folders);
-  ASSERT_EQ(folders->size(), 2u);
+  ASSERT_EQ(folders->size(), 4u);
+  // Under a folder without a name, a folder never takes a top-level folder's PATH.
+  EXPECT_EQ((*folders)[2].path, "");
+  EXPECT_EQ((*folders)[3].path, "/Bar");
   EXPECT_EQ((*folders)[0].path, "Bar");
   EXPECT_EQ((*folders)[0].links, 2u);
   EXPECT_EQ((*folders)[1].path, "Bar/A\\/B");

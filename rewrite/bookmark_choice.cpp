@@ -273,7 +273,7 @@ std::vector<FolderListEntry> BookmarkChoice::FolderList() const {
           FolderListEntry f;
           f.depth = paths.size();
           f.path = paths.empty() ? std::string() : paths.back();
-          AppendFolderName(f.path, FolderName(i));
+          AppendFolderName(f.path, FolderName(i), paths.empty());
           last_folder = static_cast<std::uint32_t>(list.size());
           last_folder_node = i;
           list.push_back(std::move(f));

@@ -25,8 +25,8 @@ std::vector<std::string> ParseFolderPath(std::string_view path) {
   return names;
 }
 
-void AppendFolderName(std::string& path, std::string_view name) {
-  if (!path.empty()) path += '/';
+void AppendFolderName(std::string& path, std::string_view name, bool first) {
+  if (!first) path += '/';
   for (const char c : name) {
     if (c == '/' || c == '\\') path += '\\';
     path += c;
@@ -35,7 +35,7 @@ void AppendFolderName(std::string& path, std::string_view name) {
 
 std::string FormatFolderPath(std::span<const std::string> names) {
   std::string path;
-  for (const std::string& name : names) AppendFolderName(path, name);
+  for (const std::string& name : names) AppendFolderName(path, name, &name == names.data());
   return path;
 }
 

@@ -15,9 +15,12 @@ namespace slimmk {
 // "/" or "\" (a trailing lone "\" too). Works on bytes: any encoding that keeps ASCII as ASCII.
 std::vector<std::string> ParseFolderPath(std::string_view path);
 
-// The PATH that ParseFolderPath reads back as `names`.
+// The PATH that ParseFolderPath reads back as `names`. A folder without a name has none: its
+// PATH and those under it keep their empty name ("/inner"), which no PATH given names, rather
+// than taking another folder's.
 std::string FormatFolderPath(std::span<const std::string> names);
-void AppendFolderName(std::string& path, std::string_view name);
+// `path` followed by the folder `name` below it; `first` for a top-level folder.
+void AppendFolderName(std::string& path, std::string_view name, bool first);
 
 }  // namespace slimmk
 

@@ -38,6 +38,14 @@ TEST(FolderPath, ReadsNamesAndWritesThemBack) {
   }
 }
 
+// A folder without a name keeps its empty place: what is under it never takes the PATH of a
+// top-level folder, and no PATH names it.
+TEST(FolderPath, AFolderWithoutANameKeepsItsPlace) {
+  EXPECT_EQ(FormatFolderPath(Names{"", "inner"}), "/inner");
+  EXPECT_EQ(FormatFolderPath(Names{"a", "", "b"}), "a//b");
+  EXPECT_THROW(ParseFolderPath("/inner"), EFolderPathError);
+}
+
 TEST(FolderPath, MalformedPathsAreErrorsThatNameThem) {
   const char* const malformed[] = {
       "", "/", "/News", "News/", "a//b", "News\\", "a\\b", "a\\", "\\",
