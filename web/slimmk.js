@@ -269,6 +269,11 @@
       }
       var names = folderNames(entry.path);
       node = { path: entry.path, name: names[names.length - 1], links: entry.links, children: [], parent: null };
+      // A PATH cannot name a folder without a name, nor one under it: such a folder goes with
+      // the folder above it.
+      node.nameless = names.some(function (name) {
+        return name === '';
+      });
       byPath[entry.path] = node;
       var parentPath = entry.path.slice(0, entry.path.length - escapedLength(names[names.length - 1]) - 1);
       var parent = names.length > 1 ? byPath[parentPath] : null;
@@ -305,7 +310,7 @@
     box.checked = !unchecked[node.path];
     box.setAttribute('data-path', node.path);
     // The folder chosen as the only one is the page: it cannot be left out of itself.
-    box.disabled = isUnderUnchecked(node) || node.path === onlyFolder;
+    box.disabled = isUnderUnchecked(node) || node.path === onlyFolder || node.nameless;
     box.addEventListener('change', function () {
       if (box.checked) delete unchecked[node.path];
       else unchecked[node.path] = true;
@@ -328,7 +333,7 @@
     label.appendChild(count);
     row.appendChild(box);
     row.appendChild(label);
-    if (node.path !== onlyFolder) {
+    if (node.path !== onlyFolder && !node.nameless) {
       var only = document.createElement('button');
       only.type = 'button';
       only.className = 'only';
@@ -380,7 +385,7 @@
     for (var i = 0; i < boxes.length; i++) {
       var node = tree.byPath[boxes[i].getAttribute('data-path')];
       var under = isUnderUnchecked(node);
-      boxes[i].disabled = under || node.path === onlyFolder;
+      boxes[i].disabled = under || node.path === onlyFolder || node.nameless;
       var only = boxes[i].parentElement.querySelector('button.only');
       if (only) only.disabled = under;
     }
