@@ -43,6 +43,10 @@ struct ConversionResult {
   // The folder headings and links the page holds, counted as they are written.
   std::size_t folders = 0;
   std::size_t links = 0;
+  // What leaving out duplicates did: the links left out for an address that came before, the
+  // folders joined into an earlier one of the same name.
+  std::size_t duplicates_left_out = 0;
+  std::size_t folders_joined = 0;
 };
 
 }  // namespace slimmk

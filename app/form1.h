@@ -7,9 +7,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/conversion_result.h"
 #include "app/user_interface.h"
+#include "rewrite/bookmark_choice.h"
+#include "rewrite/page_encoding.h"
 #include "rewrite/store_roots.h"
 
 namespace slimmk {
@@ -42,6 +45,16 @@ class TForm1 {
   // planned outcome; errors of the line list and the file services pass through.
   ConversionResult ReduceFile(const std::string& path);
 
+  // The same for several exports made into one page, their entries in the order given; each
+  // is loaded and checked as ReduceFile does before anything is asked. Exports of different
+  // encodings make a UTF-8 page. An empty path alone opens the open dialog.
+  ConversionResult ReduceFiles(const std::vector<std::string>& paths);
+
+  // The exports' folders, in order, for the user to choose from: loaded and checked as by
+  // ReduceFiles, nothing asked or saved. Nullopt where a file could not be had or was rejected
+  // (the rejection box has been shown; Result() says which and how).
+  std::optional<std::vector<FolderListEntry>> ListFolders(const std::vector<std::string>& paths);
+
   // What the conversion under way, or the last one, has done so far: after an error that ended
   // it too (how many lines the file had, say).
   const ConversionResult& Result() const { return result_; }
@@ -65,6 +78,10 @@ class TForm1 {
   // Converts by the classic line rules whatever the export's layout, for scripts that rely on
   // them. Unset, only exports in the classic layout are.
   bool ForceClassic = false;
+  // What of the exports the page holds. Set, every export is read as a tree (the classic rules
+  // can't choose) and the page is of the other layout; so is a page of several exports.
+  // A PATH that names no folder raises ENoSuchFolder before any question.
+  std::optional<ChoiceOptions> Choice;
   // The page's title and heading in place of the fixed one, as UTF-8; written in the page's
   // encoding.
   std::optional<std::string> PageTitle;
@@ -78,7 +95,15 @@ class TForm1 {
   StoreNaming StoreNames;
 
  private:
-  ReduceOutcome Reduce(const std::string& path_argument);
+  struct LoadedExport;
+  ReduceOutcome Reduce(std::vector<std::string> paths);
+  // Loads each of `paths` into `exports`; the outcome that ends the conversion where one can't
+  // be had or is no export.
+  std::optional<ReduceOutcome> LoadAll(const std::vector<std::string>& paths, bool as_tree,
+                                       std::vector<LoadedExport>& exports);
+  std::optional<ReduceOutcome> Load(LoadedExport& loaded, bool as_tree);
+  // Hands `choice` the items of every export; the encoding of each export's page.
+  std::vector<PageEncoding> ReadInto(std::vector<LoadedExport>& exports, BookmarkChoice& choice);
 
   UserInterface& ui_;
   const TimestampSource& timestamp_;

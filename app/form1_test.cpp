@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classlib/exceptions.h"
@@ -491,6 +493,142 @@ TEST_F(ReduceFileTest, ResultSoFarOutlivesAnErrorAndIsToldBeforeTheQuestions) {
             ReduceOutcome::kRejected);
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(form_.Result().lines_loaded, 1);
+}
+
+// Choosing and joining: every export is read as a tree and the chosen part is written as the
+// page of other layouts, several exports in turn.
+class ChosenPageTest : public ReduceFileTest {
+ protected:
+  // Converts `inputs` (written under their names) with `choice`; the page, or "" unsaved.
+  std::string Convert(const std::vector<std::pair<std::string, std::string>>& inputs,
+                      const std::optional<ChoiceOptions>& choice) {
+    std::vector<std::string> paths;
+    for (const auto& [name, bytes] : inputs) paths.push_back(dir_.Write(name, bytes));
+    const std::string output = dir_.File("page.htm");
+    std::filesystem::remove(output);
+    user_ = ScriptedUser();
+    user_.save_answer = BoxResult::kYes;
+    user_.save_choice = output;
+    form_.Choice = choice;
+    result_ = form_.ReduceFiles(paths);
+    return std::filesystem::exists(output) ? ReadBytes(output) : "";
+  }
+  // The lines between the heading and the footer's rule.
+  static std::string Lists(const std::string& page) {
+    const std::size_t begin = page.find("</H1>\r\n") + 7;
+    return page.substr(begin, page.find("\r\n\r\n<HR>") - begin);
+  }
+  ConversionResult result_;
+};
+
+const char kUtf8Head[] =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+    "CONTENT=\"text/html; charset=UTF-8\">\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n";
+
+TEST_F(ChosenPageTest, SeveralExportsOfOneEncodingMakeOnePageInIt) {
+  const std::string a = std::string(kUtf8Head) +
+                        "<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n<DT><A HREF=\"http://a/\">A</A>\n"
+                        "</DL><p>\n</DL><p>\n";
+  const std::string b = std::string(kUtf8Head) +
+                        "<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n<DT><A HREF=\"http://b/\">B</A>\n"
+                        "</DL><p>\n</DL><p>\n";
+  const std::string page = Convert({{"a.html", a}, {"b.html", b}}, std::nullopt);
+  EXPECT_EQ(result_.outcome, ReduceOutcome::kSaved);
+  EXPECT_EQ(result_.page_charset, "UTF-8");
+  EXPECT_EQ(result_.links, 2u);
+  EXPECT_EQ(result_.folders, 2u);
+  // Without --no-duplicates the two folders of one name stay two.
+  EXPECT_EQ(Lists(page),
+            "<UL><p>\r\n    <LI><H3>Bar</H3>\r\n    <UL><p>\r\n        <LI><A "
+            "HREF=\"http://a/\">A</A>\r\n    </UL><p>\r\n    <LI><H3>Bar</H3>\r\n    "
+            "<UL><p>\r\n        <LI><A HREF=\"http://b/\">B</A>\r\n    </UL><p>\r\n</UL><p>");
+  EXPECT_EQ(user_.events, (std::vector<std::string>{"new-window?", "save?", "save"}));
+}
+
+TEST_F(ChosenPageTest, ExportsOfDifferentEncodingsMakeAUtf8Page) {
+  // ニュース in Shift-JIS, under a declared Shift_JIS; the same word in UTF-8 beside it.
+  const std::string sjis =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+      "CONTENT=\"text/html; charset=Shift_JIS\">\n<DL><p>\n<DT><H3>\x83j\x83\x85\x81[\x83X</H3>\n"
+      "<DL><p>\n<DT><A HREF=\"http://s/\">\x83j</A>\n</DL><p>\n</DL><p>\n";
+  const std::string utf8 = std::string(kUtf8Head) +
+                           "<DL><p>\n<DT><H3>\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9"
+                           "</H3>\n<DL><p>\n<DT><A HREF=\"http://u/\">u</A>\n</DL><p>\n</DL><p>\n";
+  ChoiceOptions join;
+  join.no_duplicates = true;
+  const std::string page = Convert({{"s.htm", sjis}, {"u.html", utf8}}, join);
+  EXPECT_EQ(result_.page_charset, "UTF-8");
+  EXPECT_EQ(result_.export_charset, "Shift_JIS");
+  EXPECT_EQ(result_.folders_joined, 1u);
+  EXPECT_NE(page.find("charset=UTF-8"), std::string::npos);
+  EXPECT_EQ(Lists(page),
+            "<UL><p>\r\n    <LI><H3>\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9</H3>\r\n"
+            "    <UL><p>\r\n        <LI><A HREF=\"http://s/\">\xE3\x83\x8B</A>\r\n"
+            "        <LI><A HREF=\"http://u/\">u</A>\r\n    </UL><p>\r\n</UL><p>");
+}
+
+TEST_F(ChosenPageTest, AnIe5ExportChosenFromIsReadAsATreeInItsEncoding) {
+  ChoiceOptions only;
+  only.folders = {"Links"};
+  const std::string ie5 =
+      Crlf({"<!DOCTYPE NETSCAPE-Bookmark-file-1>", "<!-- This is an automatically generated file.",
+            "It will be read and overwritten.", "Do Not Edit! -->", "<TITLE>Bookmarks</TITLE>",
+            "<H1>Bookmarks</H1>", "<DL><p>", "    <DT><H3 FOLDED ADD_DATE=\"1\">Links</H3>",
+            "    <DL><p>", "        <DT><A HREF=\"http://l/\" ADD_DATE=\"1\">\x83\x8A</A>",
+            "    </DL><p>", "    <DT><A HREF=\"http://x/\">x</A>", "</DL><p>"});
+  const std::string page = Convert({{"favorites.htm", ie5}}, only);
+  EXPECT_FALSE(result_.classic);
+  EXPECT_EQ(result_.page_charset, "Shift_JIS");
+  // One folder names the page, and its entries are the page's top level.
+  EXPECT_NE(page.find("<TITLE>Links</TITLE>\r\n<H1>Links</H1>"), std::string::npos) << page;
+  EXPECT_EQ(Lists(page), "<UL><p>\r\n    <LI><A HREF=\"http://l/\">\x83\x8A</A>\r\n</UL><p>");
+}
+
+TEST_F(ChosenPageTest, AFolderThatIsNotThereIsToldBeforeAnyQuestion) {
+  ChoiceOptions missing;
+  missing.excludes = {"Nowhere"};
+  const std::string a = std::string(kUtf8Head) +
+                        "<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n<DT><A HREF=\"http://a/\">A</A>\n"
+                        "</DL><p>\n</DL><p>\n";
+  std::vector<std::string> paths{dir_.Write("a.html", a)};
+  form_.Choice = missing;
+  try {
+    form_.ReduceFiles(paths);
+    FAIL() << "no error";
+  } catch (const ENoSuchFolder& error) {
+    EXPECT_EQ(error.Argument(), "Nowhere");
+    EXPECT_EQ(error.TopLevelFolders(), (std::vector<std::string>{"Bar"}));
+  }
+  EXPECT_TRUE(user_.events.empty());
+  EXPECT_EQ(ReadBytes(paths[0]), a);
+}
+
+TEST_F(ChosenPageTest, AFileThatIsNoExportEndsTheConversionNamingIt) {
+  const std::string a = std::string(kUtf8Head) + "<DL><p>\n</DL><p>\n";
+  const std::string page = Convert({{"a.html", a}, {"notes.txt", "just notes\n"}}, std::nullopt);
+  EXPECT_EQ(page, "");
+  EXPECT_EQ(result_.outcome, ReduceOutcome::kRejected);
+  EXPECT_EQ(result_.path, dir_.File("notes.txt"));
+  EXPECT_EQ(user_.events, (std::vector<std::string>{"reject"}));
+}
+
+TEST_F(ChosenPageTest, TheFoldersAreListedWithoutAQuestion) {
+  const std::string a = std::string(kUtf8Head) +
+                        "<DL><p>\n<DT><H3>Bar</H3>\n<DL><p>\n<DT><H3>A/B</H3>\n<DL><p>\n"
+                        "<DT><A HREF=\"http://a/\">A</A>\n</DL><p>\n<DT><A HREF=\"http://b/\">B"
+                        "</A>\n</DL><p>\n</DL><p>\n";
+  const std::optional<std::vector<FolderListEntry>> folders =
+      form_.ListFolders({dir_.Write("a.html", a)});
+  ASSERT_TRUE(folders);
+  ASSERT_EQ(folders->size(), 2u);
+  EXPECT_EQ((*folders)[0].path, "Bar");
+  EXPECT_EQ((*folders)[0].links, 2u);
+  EXPECT_EQ((*folders)[1].path, "Bar/A\\/B");
+  EXPECT_EQ((*folders)[1].depth, 1u);
+  EXPECT_EQ((*folders)[1].links, 1u);
+  EXPECT_TRUE(user_.events.empty());
+  EXPECT_FALSE(form_.ListFolders({dir_.File("missing.html")}));
+  EXPECT_EQ(form_.Result().outcome, ReduceOutcome::kNoSuchFile);
 }
 
 TEST(Form1, CreateShrinksAndShowClosesAfterTheConversion) {

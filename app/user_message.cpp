@@ -1,6 +1,7 @@
 #include "app/user_message.h"
 
 #include <string>
+#include <vector>
 
 #include "classlib/exceptions.h"
 
@@ -53,6 +54,16 @@ constexpr char kStoreNoLz4Brief[] =
     "this build cannot read Firefox's compressed backups (.jsonlz4)";
 constexpr char kStoreNoSqlite[] = "This build cannot read Firefox's places.sqlite";
 constexpr char kStoreNoSqliteBrief[] = "this build cannot read Firefox's places.sqlite";
+constexpr char kNoSuchFolder[] = "There is no folder %s; the top-level folders are %s";
+constexpr char kNoSuchFolderBrief[] = "no folder %s; the top-level folders are %s";
+constexpr char kNoFolders[] = "There is no folder %s: the export has no folders";
+constexpr char kNoFoldersBrief[] = "no folder %s: the export has no folders";
+constexpr char kBadFolderPath[] =
+    "%s is no folder path: folder names from the top down joined by /, a / or \\ in a name "
+    "written \\/ or \\\\";
+constexpr char kBadFolderPathBrief[] =
+    "%s is no folder path: folder names from the top down joined by /, a / or \\ in a name "
+    "written \\/ or \\\\";
 
 constexpr const char* kAllIds[] = {
     kOpenError,
@@ -92,6 +103,12 @@ constexpr const char* kAllIds[] = {
     kStoreNoLz4Brief,
     kStoreNoSqlite,
     kStoreNoSqliteBrief,
+    kNoSuchFolder,
+    kNoSuchFolderBrief,
+    kNoFolders,
+    kNoFoldersBrief,
+    kBadFolderPath,
+    kBadFolderPathBrief,
 };
 
 // What is wrong with a browser's own store, as a sentence and as a clause.
@@ -118,6 +135,17 @@ UserMessage StoreMessage(EBookmarkStoreError::Reason reason) {
       return {kStoreNoSqlite, kStoreNoSqliteBrief, ""};
   }
   return {kStoreWrongShape, kStoreWrongShapeBrief, ""};
+}
+
+// A folder's PATH as the messages show it.
+std::string Quoted(std::string_view path) { return "'" + std::string(path) + "'"; }
+
+UserMessage FolderMessage(const ENoSuchFolder& error) {
+  const std::vector<std::string>& top = error.TopLevelFolders();
+  if (top.empty()) return {kNoFolders, kNoFoldersBrief, Quoted(error.Argument()), "", true};
+  std::string list;
+  for (const std::string& folder : top) list += (list.empty() ? "" : ", ") + Quoted(folder);
+  return {kNoSuchFolder, kNoSuchFolderBrief, Quoted(error.Argument()), list, true};
 }
 
 // The line list's index error: the conversion reads the first lines of the file without asking
@@ -155,6 +183,11 @@ std::optional<UserMessage> MessageForError(const Exception& error, std::ptrdiff_
   if (const auto* store = dynamic_cast<const EBookmarkStoreError*>(&error)) {
     return StoreMessage(store->WhatIsWrong());
   }
+  if (const auto* folder = dynamic_cast<const ENoSuchFolder*>(&error))
+    return FolderMessage(*folder);
+  if (dynamic_cast<const EFolderPathError*>(&error)) {
+    return UserMessage{kBadFolderPath, kBadFolderPathBrief, Quoted(error.Argument()), "", true};
+  }
   return std::nullopt;
 }
 
@@ -165,16 +198,29 @@ std::optional<UserMessage> MessageForOutcome(ReduceOutcome outcome) {
   return std::nullopt;
 }
 
-std::string FillMessage(std::string_view text, std::string_view argument) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+std::string FillMessage(std::string_view text, std::string_view argument,
+                        std::string_view second_argument) {
+  std::string out;
+  const std::string_view arguments[] = {argument, second_argument};
+  // A text of one argument keeps a second "%s" as it is.
+  const std::size_t wanted = second_argument.empty() ? 1 : 2;
+  std::size_t used = 0;
+  std::size_t from = 0;
+  // The arguments are put in as they are: a "%s" inside one is not filled in again.
+  for (std::size_t i = 0; i + 1 < text.size() && used < wanted; ++i) {
     if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd')) {
-      std::string out(text.substr(0, i));
-      out += argument;
-      out += text.substr(i + 2);
-      return out;
+      out += text.substr(from, i - from);
+      out += arguments[used++];
+      from = i + 2;
+      ++i;
     }
   }
-  return std::string(text);
+  out += text.substr(from);
+  return out;
+}
+
+std::string FillMessage(std::string_view text, const UserMessage& message) {
+  return FillMessage(text, message.argument, message.second_argument);
 }
 
 std::span<const char* const> AllMessageIds() { return kAllIds; }

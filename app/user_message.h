@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/conversion_result.h"
 
@@ -18,10 +19,24 @@ namespace slimmk {
 class Exception;
 
 struct UserMessage {
+  UserMessage() = default;
+  UserMessage(const char* id_text, const char* brief_text, std::string first,
+              std::string second = {}, bool text = false)
+      : id(id_text),
+        brief(brief_text),
+        argument(std::move(first)),
+        second_argument(std::move(second)),
+        text_arguments(text) {}
+
   const char* id = nullptr;  // a sentence, for a box or a line of its own
   // The same as a clause, for a line "FILE: clause"; null for the index wording.
   const char* brief = nullptr;
   std::string argument;  // the error's path or number, as the error has it
+  // What goes in the second "%s", where the text has one.
+  std::string second_argument;
+  // The arguments are UTF-8 text (folder names), not a path's bytes: a front end shows them in
+  // its own encoding.
+  bool text_arguments = false;
 };
 
 // How a front end words a file too short for the conversion, which the line list tells as an
@@ -42,9 +57,13 @@ std::optional<UserMessage> MessageForError(const Exception& error, std::ptrdiff_
 // all.
 std::optional<UserMessage> MessageForOutcome(ReduceOutcome outcome);
 
-// `text` with its first "%s" or "%d" replaced by `argument`. A text without either (a
-// translation that leaves the argument out) is given as it is.
-std::string FillMessage(std::string_view text, std::string_view argument);
+// `text` with its first "%s" or "%d" replaced by `argument`, and the next by `second_argument`.
+// A text without either (a translation that leaves an argument out) is given as it is.
+std::string FillMessage(std::string_view text, std::string_view argument,
+                        std::string_view second_argument = {});
+
+// The message's text, looked up by `translate`, with its arguments in place.
+std::string FillMessage(std::string_view text, const UserMessage& message);
 
 // Every id and brief the two maps can give, for the tests that hold each front end's texts to
 // the catalogs.

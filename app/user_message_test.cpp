@@ -108,6 +108,28 @@ TEST(FillMessage, PutsTheArgumentInItsPlaceOrLeavesTheTextAsItIs) {
   for (const auto& c : cases) EXPECT_EQ(FillMessage(c.text, c.argument), c.expected) << c.text;
 }
 
+// A folder that names no folder is told with the folders there are: two arguments, each put in
+// once, whatever they hold.
+TEST(FillMessage, PutsTwoArgumentsInOrderAndNeverFillsInAnArgument) {
+  EXPECT_EQ(FillMessage("no folder %s; the top-level folders are %s", "'a'", "'b', 'c'"),
+            "no folder 'a'; the top-level folders are 'b', 'c'");
+  EXPECT_EQ(FillMessage("%s then %s", "%s", "%d"), "%s then %d");
+  EXPECT_EQ(FillMessage("only %s", "x", "y"), "only x");
+}
+
+TEST(MessageForError, AFolderThatIsNotThereNamesTheTopLevelFolders) {
+  const std::optional<UserMessage> some = MessageForError(
+      ENoSuchFolder("News/Old", {"Bookmarks bar", "Other"}), -1, ShortFileWording::kLines);
+  ASSERT_TRUE(some);
+  EXPECT_EQ(FillMessage(some->brief, *some),
+            "no folder 'News/Old'; the top-level folders are 'Bookmarks bar', 'Other'");
+  EXPECT_TRUE(some->text_arguments);
+  const std::optional<UserMessage> none =
+      MessageForError(ENoSuchFolder("News", {}), -1, ShortFileWording::kLines);
+  ASSERT_TRUE(none);
+  EXPECT_EQ(FillMessage(none->id, *none), "There is no folder 'News': the export has no folders");
+}
+
 }  // namespace
 
 }  // namespace slimmk

@@ -72,6 +72,7 @@ else()
     stamps/timestamp-posix_test.cpp
     terminal-posix/batch_program_test.cpp
     terminal-posix/browser_store_program_test.cpp
+    terminal-posix/choose_program_test.cpp
     terminal-posix/batch_ui_test.cpp
     terminal-posix/command_options_test.cpp
     terminal-posix/end_of_input_program_test.cpp

@@ -530,6 +530,16 @@ class BookmarkChoice::Planner {
   ChoiceCounts* counts_ = nullptr;
 };
 
+void BookmarkChoice::CheckPaths() const {
+  for (std::size_t k = 0; k < folders_.size(); ++k) {
+    if (FindFolders(folders_[k]).empty()) throw ENoSuchFolder(folder_paths_[k], TopLevelFolders());
+  }
+  for (std::size_t k = 0; k < excludes_.size(); ++k) {
+    if (FindFolders(excludes_[k]).empty())
+      throw ENoSuchFolder(exclude_paths_[k], TopLevelFolders());
+  }
+}
+
 ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
   std::vector<std::vector<std::uint32_t>> chosen;
   for (std::size_t k = 0; k < folders_.size(); ++k) {

@@ -56,6 +56,10 @@ class BookmarkChoice final : public BookmarkSink {
   // make about as many): the items are then never moved as they come.
   void Reserve(std::size_t items);
 
+  // Raises ENoSuchFolder for the first PATH of --folder or --exclude that names no folder, so
+  // that the user hears of it before any question.
+  void CheckPaths() const;
+
   // Raises ENoSuchFolder for the first PATH of --folder or --exclude that names no folder, before
   // anything is handed over. Then hands `page` the chosen items: one Head() (UTF-8 when
   // `to_utf8`, else the first export's declaration), and the items, with texts and addresses

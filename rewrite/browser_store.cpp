@@ -39,6 +39,20 @@ TidyPageReport RewriteJsonStore(TStringList& document, StoreJson json, std::stri
   }
 }
 
+// The JSON backup inside a compressed one: nothing else will do.
+std::string DecompressedBackup(std::string_view bytes) {
+  std::string json = DecompressMozLz4(bytes);
+  if (FindStoreJson(json) != StoreJson::kFirefox) {
+    throw EBookmarkStoreError(EBookmarkStoreError::Reason::kWrongShape);
+  }
+  return json;
+}
+
+StoreNaming FirefoxNaming(StoreNaming naming) {
+  naming.browser = StoreBrowser::kFirefox;
+  return naming;
+}
+
 }  // namespace
 
 StoreKind FindStoreKind(std::string_view bytes) {
@@ -82,13 +96,8 @@ TidyPageReport RewriteStoreAsTidyPage(TStringList& document, StoreKind kind,
       return RewriteJsonStore(document, json, bytes, naming, open_in_new_window, title_utf8);
     }
     case StoreKind::kFirefoxCompressed: {
-      const std::string json = DecompressMozLz4(bytes);
-      // What a compressed backup holds is the JSON backup, and nothing else will do.
-      if (FindStoreJson(json) != StoreJson::kFirefox) {
-        throw EBookmarkStoreError(EBookmarkStoreError::Reason::kWrongShape);
-      }
-      StoreNaming firefox = naming;
-      firefox.browser = StoreBrowser::kFirefox;
+      const std::string json = DecompressedBackup(bytes);
+      const StoreNaming firefox = FirefoxNaming(naming);
       return RewriteJsonStore(document, StoreJson::kFirefox, json, firefox, open_in_new_window,
                               title_utf8);
     }
@@ -96,6 +105,24 @@ TidyPageReport RewriteStoreAsTidyPage(TStringList& document, StoreKind kind,
       return RewriteAsTidyPage(
           document, [&](BookmarkSink& sink) { ReadPlacesDatabase(bytes, path, naming, sink); },
           open_in_new_window, title_utf8);
+    case StoreKind::kNone:
+      break;
+  }
+  throw EBookmarkStoreError(EBookmarkStoreError::Reason::kWrongShape);
+}
+
+void ReadStore(StoreKind kind, std::string_view bytes, const std::string& path,
+               const StoreNaming& naming, BookmarkSink& sink, std::string& held) {
+  switch (kind) {
+    case StoreKind::kChromium:
+      return ReadStoreJson(StoreJson::kChromium, bytes, naming, sink);
+    case StoreKind::kFirefoxBackup:
+      return ReadStoreJson(StoreJson::kFirefox, bytes, naming, sink);
+    case StoreKind::kFirefoxCompressed:
+      held = DecompressedBackup(bytes);
+      return ReadStoreJson(StoreJson::kFirefox, held, FirefoxNaming(naming), sink);
+    case StoreKind::kFirefoxDatabase:
+      return ReadPlacesDatabase(bytes, path, naming, sink);
     case StoreKind::kNone:
       break;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "rewrite/bookmark_reader.h"
 #include "rewrite/store_roots.h"
 #include "rewrite/tidy_page.h"
 
@@ -31,6 +32,13 @@ TidyPageReport RewriteStoreAsTidyPage(TStringList& document, StoreKind kind,
                                       const std::string& path, const StoreNaming& naming,
                                       bool open_in_new_window,
                                       const std::optional<std::string>& title_utf8);
+
+// Hands `sink` the items of the store loaded as `bytes` (from `path`), each once, for a sink
+// that keeps them as views: `held` then holds what they point into besides `bytes` (a
+// compressed backup's JSON). Throws as RewriteStoreAsTidyPage; the sink may have been given
+// items by then.
+void ReadStore(StoreKind kind, std::string_view bytes, const std::string& path,
+               const StoreNaming& naming, BookmarkSink& sink, std::string& held);
 
 // The JSON inside a .jsonlz4 backup. Throws EBookmarkStoreError: kCorruptCompressed where the
 // size that its head gives is not what its block makes, kCompressedUnreadable in a build

@@ -331,19 +331,19 @@ class StreamedPage : public BookmarkSink {
   std::size_t left_out_ = 0;
 };
 
-// The page of a browser's own store: UTF-8 whatever the user's language, each item written as
-// it comes.
+// The page of items whose encoding is known before they come (a browser's own store: UTF-8
+// whatever the user's language; the chosen part of exports), each item written as it comes.
 class StorePage : public BookmarkSink {
  public:
-  StorePage(std::size_t store_bytes, bool open_in_new_window,
+  StorePage(const PageEncoding& encoding, std::size_t store_bytes, bool open_in_new_window,
             const std::optional<std::string>& title_utf8) {
-    options_.encoding = {PageCharset::kUtf8, "UTF-8", false};
+    options_.encoding = encoding;
     options_.open_in_new_window = open_in_new_window;
     options_.version = OwnVersionText();
     options_.home_page = HomePageUrl;
     options_.export_bytes = store_bytes;
-    options_.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), PageCharset::kUtf8)
-                                : FavoritesTitle(PageCharset::kUtf8);
+    options_.title = title_utf8 ? EncodeForPage(EscapeMarkup(*title_utf8), encoding.charset)
+                                : FavoritesTitle(encoding.charset);
   }
 
   void Head(std::string_view) override {
@@ -412,10 +412,19 @@ TidyPageReport RewriteAsTidyPage(TStringList& document,
                                  const std::function<void(BookmarkSink&)>& read,
                                  bool open_in_new_window,
                                  const std::optional<std::string>& title_utf8) {
+  return RewriteAsTidyPage(document, read, {PageCharset::kUtf8, "UTF-8", false},
+                           document.LoadedBytes().size(), open_in_new_window, title_utf8);
+}
+
+TidyPageReport RewriteAsTidyPage(TStringList& document,
+                                 const std::function<void(BookmarkSink&)>& read,
+                                 const PageEncoding& encoding, std::size_t source_bytes,
+                                 bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8) {
   BigBuffer page;
   TidyPageReport report;
   {
-    StorePage store_page(document.LoadedBytes().size(), open_in_new_window, title_utf8);
+    StorePage store_page(encoding, source_bytes, open_in_new_window, title_utf8);
     read(store_page);
     page = std::move(store_page).Finish();
     report = store_page.Report();

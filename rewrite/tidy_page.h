@@ -61,6 +61,14 @@ TidyPageReport RewriteAsTidyPage(TStringList& document,
                                  bool open_in_new_window,
                                  const std::optional<std::string>& title_utf8);
 
+// The same for items of a known encoding, from sources of `source_bytes` in all (the page's
+// indentation takes no more), which `read` hands the sink after one Head().
+TidyPageReport RewriteAsTidyPage(TStringList& document,
+                                 const std::function<void(BookmarkSink&)>& read,
+                                 const PageEncoding& encoding, std::size_t source_bytes,
+                                 bool open_in_new_window,
+                                 const std::optional<std::string>& title_utf8);
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_REWRITE_TIDY_PAGE_H_

@@ -403,13 +403,19 @@ TEST_F(BatchProgramTest, HelpAndVersionThatCannotBeWrittenFail) {
   }
 }
 
-TEST_F(BatchProgramTest, SeveralFilesNeedAnOutputFolder) {
+// Several FILEs in batch use make one page: the exports are read as trees, one after the other.
+TEST_F(BatchProgramTest, SeveralFilesMakeOnePage) {
   const std::string a = dir_.Write("a.htm", ReadBytes(kSample));
   const std::string b = dir_.Write("b.htm", ReadBytes(kSample));
   Outcome run = RunProgram(dir_, {"--same-window", "-o", dir_.File("both.htm"), a, b});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--output-dir"), std::string::npos) << run.err;
-  EXPECT_EQ(Names(dir_.path()), (std::vector<std::string>{"a.htm", "b.htm"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string page = ReadBytes(dir_.File("both.htm"));
+  const std::string link = "<A HREF=\"http://search.example.com/\">";
+  const std::size_t first = page.find(link);
+  ASSERT_NE(first, std::string::npos) << page;
+  EXPECT_NE(page.find(link, first + 1), std::string::npos) << page;
+  EXPECT_EQ(ReadBytes(a), ReadBytes(kSample));
 }
 
 TEST_F(BatchProgramTest, OutputDirSavesEachFileUnderItsNameAndEndsWithTheWorstStatus) {

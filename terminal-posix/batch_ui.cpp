@@ -29,14 +29,28 @@ bool BatchUi::Execute(TSaveDialog& dialog) {
   return true;
 }
 
+// The file the conversion is at: of several, the one being loaded or the first.
+const std::string& BatchUi::Input() const {
+  if (conversion_ && !conversion_->path.empty()) return conversion_->path;
+  return input_.empty() ? options_.path : input_;
+}
+
 void BatchUi::Tell(const std::string& file, const std::string& reason) {
   std::fprintf(messages_, "%s: %s: %s\n", kProgramName, file.c_str(), reason.c_str());
   std::fflush(messages_);
 }
 
 void BatchUi::ShowErrorBox(const Exception& error) {
+  // A folder the exports lack is the command line's, not a file's.
+  const bool folder = dynamic_cast<const ENoSuchFolder*>(&error) != nullptr;
+  if (folder) no_such_folder_ = true;
   if (!options_.Batch()) return asker_.ShowErrorBox(error);
-  const std::string& input = input_.empty() ? options_.path : input_;
+  if (folder) {
+    std::fprintf(messages_, "%s: %s\n", kProgramName, ErrorReason(error).c_str());
+    std::fflush(messages_);
+    return;
+  }
+  const std::string& input = Input();
   std::string file = input == kStandardStreamName ? Tr(N_("standard input")) : input;
   if (dynamic_cast<const EFOpenError*>(&error) || dynamic_cast<const EFCreateError*>(&error)) {
     file = error.Argument();
@@ -48,7 +62,7 @@ void BatchUi::ShowErrorBox(const Exception& error) {
 
 BoxResult BatchUi::ShowMessageBox(const MessageBoxRequest& request) {
   if (request.question == BoxQuestion::kNotExported && options_.Batch()) {
-    const std::string& input = input_.empty() ? options_.path : input_;
+    const std::string& input = Input();
     Tell(input == kStandardStreamName ? Tr(N_("standard input")) : input,
          Tr(MessageForOutcome(ReduceOutcome::kRejected)->brief));
     return BoxResult::kOk;

@@ -28,16 +28,21 @@ class BatchUi : public UserInterface {
   bool Execute(TSaveDialog& dialog) override;
   // In batch use the rejection is told as an error line, like the others.
   BoxResult ShowMessageBox(const MessageBoxRequest& request) override;
-  // In batch use: "slimmk: FILE: reason" on `messages`, FILE being the file the error is about.
+  // In batch use: "slimmk: FILE: reason" on `messages`, FILE being the file the error is about;
+  // "slimmk: reason" for a folder that the exports lack.
   void ShowErrorBox(const Exception& error) override;
 
   // Where batch use tells its errors; the error stream unless a test says otherwise.
   void set_messages(std::FILE* messages) { messages_ = messages; }
   // The conversion whose errors this reports (see TerminalUi).
   void set_conversion(const ConversionResult* conversion) { conversion_ = conversion; }
+  // Whether the conversion ended because a --folder or --exclude named no folder: a mistake of
+  // the command line's, with an exit status of its own.
+  bool no_such_folder() const { return no_such_folder_; }
 
  private:
   void Tell(const std::string& file, const std::string& reason);
+  const std::string& Input() const;
 
   UserInterface& asker_;
   const CommandOptions& options_;
@@ -45,6 +50,7 @@ class BatchUi : public UserInterface {
   std::string input_;   // the file being converted, once known
   std::string output_;  // the file being saved to, once known
   const ConversionResult* conversion_ = nullptr;
+  bool no_such_folder_ = false;
 };
 
 // The files a run is given to convert, known by what they are (device and inode) rather than by

@@ -2,11 +2,15 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
+#include "classlib/exceptions.h"
 #include "platform/browser_stores.h"
 #include "platform/path.h"
+#include "rewrite/folder_path.h"
+#include "terminal-posix/console_text.h"
 #include "terminal-posix/messages.h"
 
 namespace slimmk {
@@ -22,6 +26,10 @@ enum LongOnlyKey : int {
   kTitleKey,
   kFromKey,
   kProfileKey,
+  kFolderKey,
+  kExcludeKey,
+  kNoDuplicatesKey,
+  kListFoldersKey,
 };
 
 // The one table of options: getopt's long and short forms, the help's rows and so the manual
@@ -56,6 +64,19 @@ constexpr OptionSpec kOptions[] = {
         "chrome, chromium, edge, brave, vivaldi, opera or firefox")},
     {"profile", required_argument, kProfileKey, "NAME",
      N_("with --from, the browser's profile NAME instead of its default")},
+    {"folder", required_argument, kFolderKey, "PATH",
+     N_("the page holds only the folder PATH with everything under\n"
+        "it (may be repeated): folder names from the top down joined\n"
+        "by '/', a '/' or '\\' in a name written '\\/' or '\\\\'")},
+    {"exclude", required_argument, kExcludeKey, "PATH",
+     N_("leave the folder PATH and everything under it out (may be\n"
+        "repeated)")},
+    {"no-duplicates", no_argument, kNoDuplicatesKey, nullptr,
+     N_("join folders named as an earlier folder beside them, then\n"
+        "leave out each link whose address came before")},
+    {"list-folders", no_argument, kListFoldersKey, nullptr,
+     N_("print the folders of the FILEs as --folder takes them, with\n"
+        "the number of links in each, and convert nothing")},
     {"help", no_argument, 'h', nullptr, N_("show this help and exit")},
     {"version", no_argument, 'V', nullptr, N_("show the version and exit")},
 };
@@ -110,6 +131,32 @@ bool Apply(int key, const char* value, CommandOptions* options, std::string* err
       }
       *error = FillIn(Tr(N_("unknown browser '%s'")), value);
       return false;
+    case kFolderKey:
+    case kExcludeKey: {
+      // Names are compared as text: the PATH is read in the terminal's charset.
+      const std::optional<std::string> path = FromConsoleText(value);
+      if (!path) {
+        *error =
+            FillIn(Tr(N_("the folder '%s' is not text in the terminal's character set")), value);
+        return false;
+      }
+      try {
+        ParseFolderPath(*path);
+      } catch (const EFolderPathError& bad) {
+        *error = ErrorReason(bad);
+        return false;
+      }
+      (key == kFolderKey ? options->choice.folders : options->choice.excludes).push_back(*path);
+      return true;
+    }
+    case kNoDuplicatesKey:
+      options->choice.no_duplicates = true;
+      return true;
+    case kListFoldersKey:
+      if (options->action == CommandOptions::Action::kConvert) {
+        options->action = CommandOptions::Action::kListFolders;
+      }
+      return true;
     case kProfileKey:
       if (*value == '\0') {
         *error = Tr(N_("the profile name is empty"));
@@ -146,6 +193,28 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
     *error = Tr(N_("--output and --output-dir cannot be used together"));
     return false;
   }
+  if (options->action == CommandOptions::Action::kListFolders) {
+    if (options->output || options->output_dir || options->open_in_new_window ||
+        options->Choosing() || options->classic || options->title) {
+      *error = Tr(N_("--list-folders converts nothing: it takes only FILEs or --from"));
+      return false;
+    }
+    if (files.empty() && !options->from) {
+      *error = Tr(N_("--list-folders needs FILE or --from"));
+      return false;
+    }
+  }
+  // The classic rules keep the export's lines: they can't choose, nor join exports.
+  if (options->classic && (options->Choosing() || (files.size() > 1 && !options->output_dir))) {
+    *error =
+        Tr(N_("--classic cannot be used with --folder, --exclude, --no-duplicates or several "
+              "FILEs"));
+    return false;
+  }
+  if (std::count(files.begin(), files.end(), std::string(kStandardStreamName)) > 1) {
+    *error = Tr(N_("standard input ('-') can be read only once"));
+    return false;
+  }
   if (options->output_dir) {
     if (files.empty()) {
       *error = Tr(N_("--output-dir needs at least one FILE"));
@@ -166,17 +235,16 @@ bool CheckFiles(CommandOptions* options, std::string* error) {
     }
     return true;
   }
-  if (!options->Batch()) {
+  if (!options->Batch() && !options->Choosing()) {
     // Without options only the first FILE counts, as it always has (a file named "-" too);
     // later ones are ignored.
     return true;
   }
-  if (files.size() > 1) {
-    *error = Tr(N_("batch use takes one FILE; use --output-dir=DIR for several"));
-    return false;
-  }
-  // Standard input then holds the export: no question can be answered there.
-  if (options->path == kStandardStreamName && (!options->output || !options->open_in_new_window)) {
+  // Standard input then holds an export: no question can be answered there.
+  const bool reads_input =
+      std::find(files.begin(), files.end(), std::string(kStandardStreamName)) != files.end();
+  if (reads_input && options->action == CommandOptions::Action::kConvert &&
+      (!options->output || !options->open_in_new_window)) {
     *error =
         Tr(N_("reading the export from standard input ('-') needs -o and --new-window or "
               "--same-window"));
@@ -280,7 +348,8 @@ HelpTable ExitStatusHelp() {
                     "or the browser's store that --from asks for was not found")},
            {"4", N_("batch use: FILE is not an exported favorites file")},
            {"5", N_("batch use: the page was not saved (the save question was answered No, or no\n"
-                    "name to save under was given)")}},
+                    "name to save under was given)")},
+           {"6", N_("a --folder or --exclude PATH names no folder of the exports")}},
           N_("With --output-dir, the highest status of all the files. A signal that ends the\n"
              "program (SIGINT, SIGTERM, SIGHUP, ...) gives the usual 128 + its number in a\n"
              "shell; a page being saved then leaves the old file as it was.\n")};
@@ -299,7 +368,9 @@ HelpTable EnvironmentHelp() {
 std::string HelpText(const std::string& program_name) {
   std::string help =
       FillIn(Tr(N_("Usage: %s [OPTION]... [FILE]\n")), program_name) +
-      FillIn(Tr(N_("  or:  %s [OPTION]... --output-dir=DIR FILE...\n")), program_name);
+      FillIn(Tr(N_("  or:  %s [OPTION]... -o PAGE FILE...\n")), program_name) +
+      FillIn(Tr(N_("  or:  %s [OPTION]... --output-dir=DIR FILE...\n")), program_name) +
+      FillIn(Tr(N_("  or:  %s --list-folders FILE...\n")), program_name);
   help +=
       Tr(N_("Reduce FILE, a favorites or bookmarks file exported by a browser (Netscape\n"
             "bookmark-file format), to a small plain HTML page in the export's encoding. With\n"
@@ -307,6 +378,13 @@ std::string HelpText(const std::string& program_name) {
             "Without FILE, its name is asked for.\n"
             "Every question that no option answers is asked on the terminal: whether links open\n"
             "in a new window, whether to save, and the name to save under.\n"));
+  help += "\n";
+  help += Tr(
+      N_("Several FILEs make one page, their entries in turn, when an option answers a question\n"
+         "or chooses (-o, --new-window, --same-window, --folder, --exclude, --no-duplicates);\n"
+         "exports of different encodings then make a UTF-8 page. With --folder, --exclude\n"
+         "or --no-duplicates an export in IE5's layout is read as a tree and written as\n"
+         "the page of other layouts, in its own encoding.\n"));
   help += "\n";
   AppendTable(OptionsHelp(), 24, &help);
   help += std::string("\n") + Tr(N_("Exit status:")) + "\n";

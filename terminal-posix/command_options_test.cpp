@@ -123,11 +123,23 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
       {{"--", "f.htm", "-o", "out.htm"}, "options go before FILE: '-o'"},
       {{"--same-window", "f.htm", "--output=x"}, "options go before FILE: '--output=x'"},
       {{"-", "--new-window"}, "options go before FILE: '--new-window'"},
-      // In batch use every FILE would have to go somewhere.
-      {{"--same-window", "-o", "both.htm", "a.htm", "b.htm"},
-       "batch use takes one FILE; use --output-dir=DIR for several"},
-      {{"--new-window", "a.htm", "b.htm"},
-       "batch use takes one FILE; use --output-dir=DIR for several"},
+      // The classic rules keep the export's lines: they can't choose or join.
+      {{"--classic", "--folder=A", "a.htm"},
+       "--classic cannot be used with --folder, --exclude, --no-duplicates or several FILEs"},
+      {{"--classic", "-o", "p.htm", "a.htm", "b.htm"},
+       "--classic cannot be used with --folder, --exclude, --no-duplicates or several FILEs"},
+      {{"--list-folders", "-o", "p.htm", "a.htm"},
+       "--list-folders converts nothing: it takes only FILEs or --from"},
+      {{"--list-folders", "--no-duplicates", "a.htm"},
+       "--list-folders converts nothing: it takes only FILEs or --from"},
+      {{"--list-folders"}, "--list-folders needs FILE or --from"},
+      {{"--folder=News//Old", "a.htm"},
+       "'News//Old' is no folder path: folder names from the top down joined by /, a / or \\ "
+       "in a name written \\/ or \\\\"},
+      {{"--exclude=", "a.htm"},
+       "'' is no folder path: folder names from the top down joined by /, a / or \\ in a name "
+       "written \\/ or \\\\"},
+      {{"--new-window", "-o", "p.htm", "-", "-"}, "standard input ('-') can be read only once"},
       {{"-o", "x.htm", "--output-dir=d", "a.htm"},
        "--output and --output-dir cannot be used together"},
       {{"--output-dir=d"}, "--output-dir needs at least one FILE"},
@@ -150,6 +162,39 @@ TEST(CommandOptionsTest, MistakesAreExplained) {
     EXPECT_FALSE(ParseCommandOptions(c.arguments, &options, &error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+// Choosing: PATHs kept as given (UTF-8 here), in order; several FILEs make one page once an option
+// answers a question or chooses, and only the first counts without options, as always.
+TEST(CommandOptionsTest, ChoosingOptionsAndSeveralFiles) {
+  CommandOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseCommandOptions({"--folder=Bar/News", "--folder=A\\/B", "--exclude=Bar/Old",
+                                   "--no-duplicates", "-o", "p.htm", "a.htm", "b.htm"},
+                                  &options, &error))
+      << error;
+  EXPECT_EQ(options.choice.folders, (std::vector<std::string>{"Bar/News", "A\\/B"}));
+  EXPECT_EQ(options.choice.excludes, (std::vector<std::string>{"Bar/Old"}));
+  EXPECT_TRUE(options.choice.no_duplicates);
+  EXPECT_TRUE(options.OnePageOfAll());
+  EXPECT_EQ(options.paths, (std::vector<std::string>{"a.htm", "b.htm"}));
+
+  const struct {
+    std::vector<std::string> arguments;
+    bool one_page_of_all;
+  } cases[] = {
+      {{"a.htm", "b.htm"}, false},
+      {{"--new-window", "a.htm", "b.htm"}, true},
+      {{"--no-duplicates", "a.htm", "b.htm"}, true},
+      {{"--output-dir=d", "--no-duplicates", "a.htm", "b.htm"}, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(ParseCommandOptions(c.arguments, &options, &error)) << error;
+    EXPECT_EQ(options.OnePageOfAll(), c.one_page_of_all) << c.arguments.front();
+  }
+  ASSERT_TRUE(ParseCommandOptions({"--list-folders", "a.htm", "b.htm"}, &options, &error));
+  EXPECT_EQ(options.action, CommandOptions::Action::kListFolders);
+  EXPECT_TRUE(options.Batch());
 }
 
 // getopt's own mistakes are told by getopt, in its usual words, on standard error.

@@ -9,13 +9,15 @@
 
 namespace slimmk {
 
-std::string ToConsoleText(const std::string& shift_jis) {
+namespace {
+
+std::string ConvertForConsole(const std::string& text, const char* from) {
   const char* codeset = nl_langinfo(CODESET);
   std::string target = std::string(codeset && *codeset ? codeset : "UTF-8") + "//TRANSLIT";
-  iconv_t cd = iconv_open(target.c_str(), "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return shift_jis;
+  iconv_t cd = iconv_open(target.c_str(), from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return text;
   std::string out;
-  std::string in = shift_jis;
+  std::string in = text;
   char* in_ptr = in.data();
   std::size_t in_left = in.size();
   char buf[256];
@@ -25,7 +27,7 @@ std::string ToConsoleText(const std::string& shift_jis) {
     std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
     out.append(buf, static_cast<std::size_t>(out_ptr - buf));
     if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A byte that is no Shift-JIS at all, or a character the terminal lacks: show "?".
+      // A byte that is not text in its charset, or a character the terminal lacks: show "?".
       out += '?';
       ++in_ptr;
       --in_left;
@@ -34,6 +36,14 @@ std::string ToConsoleText(const std::string& shift_jis) {
   iconv_close(cd);
   return out;
 }
+
+}  // namespace
+
+std::string ToConsoleText(const std::string& shift_jis) {
+  return ConvertForConsole(shift_jis, "CP932");
+}
+
+std::string Utf8ToConsoleText(const std::string& utf8) { return ConvertForConsole(utf8, "UTF-8"); }
 
 std::optional<std::string> FromConsoleText(const std::string& text) {
   const char* codeset = nl_langinfo(CODESET);

@@ -11,6 +11,9 @@ namespace slimmk {
 // bytes are returned unchanged.
 std::string ToConsoleText(const std::string& shift_jis);
 
+// UTF-8 text (a folder's name) in the terminal's character set, as ToConsoleText.
+std::string Utf8ToConsoleText(const std::string& utf8);
+
 // Text typed in the terminal's character set as UTF-8; nullopt when it is not valid there.
 std::optional<std::string> FromConsoleText(const std::string& text);
 

@@ -1,5 +1,6 @@
 // slimmk: the favorites reducer on a terminal. Its questions go to the error stream and are
 // answered on standard input, unless options on the command line answer them in advance.
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "app/error_box.h"
 #include "app/form1.h"
+#include "app/user_message.h"
 #include "platform/browser_stores.h"
 #include "platform/path.h"
 #include "platform/save_signals-posix.h"
@@ -46,20 +48,14 @@ int PrintAndExit(const std::string& text) {
   return kExitError;
 }
 
-// One conversion: FILE as `options.path`, the answers as `options` give them, `title` (in the
-// program's own encoding) in place of the usual one where given.
-int ConvertOne(const CommandOptions& options, const std::optional<std::string>& title,
-               const TimestampSource& timestamp) {
-  TerminalUi terminal(stdin, stderr);
-  BatchUi ui(terminal, options);
-  TForm1 form(ui, timestamp);
+// The conversion's settings that come from the command line and the user's language, and where
+// it reads and writes: standard input and output for "-".
+void SetUpForm(TForm1& form, const CommandOptions& options) {
   form.FormCreate();
   form.ForceClassic = options.classic;
-  form.PageTitle = title;
-  terminal.set_conversion(&form.Result());
-  ui.set_conversion(&form.Result());
-  // Told before the questions, as soon as the export has been read.
-  form.OnExportRead = [&](const ConversionResult& result) {
+  if (options.Choosing()) form.Choice = options.choice;
+  // Told before the questions, as soon as each export has been read.
+  form.OnExportRead = [](const ConversionResult& result) {
     if (result.nul_bytes_left_out == 0) return;
     const std::string text =
         FillIn(Tr(N_("NUL bytes left out of the export, its text read on past them: %s")),
@@ -78,9 +74,15 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
                                  ? StoreLanguage::kEnglish
                                  : StoreLanguage::kJapanese;
   form.StoreNames.browser = NamingOf(options.from.value_or(""));
-  if (options.Batch() && options.path == kStandardStreamName) {
-    form.OnLoadDocument = [](TStringList& document, const std::string&) {
-      document.SetText(ReadAllInput(stdin));
+  const bool reads_input = std::find(options.paths.begin(), options.paths.end(),
+                                     std::string(kStandardStreamName)) != options.paths.end();
+  if (options.Batch() && reads_input) {
+    form.OnLoadDocument = [](TStringList& document, const std::string& path) {
+      if (path == kStandardStreamName) {
+        document.SetText(ReadAllInput(stdin));
+      } else {
+        document.LoadFromFile(path);
+      }
     };
   }
   if (options.output == kStandardOutputName) {
@@ -88,18 +90,84 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
       WritePage(document, stdout);
     };
   }
+}
+
+// The exit status of a run that ended in an error box: a folder the exports lack has its own.
+int ErrorStatus(const BatchUi& ui) { return ui.no_such_folder() ? kExitNoSuchFolder : kExitError; }
+
+// One conversion: the FILEs of `options.paths` into one page (or the first alone, as without
+// options), the answers as `options` give them, `title` (in the program's own encoding) in place
+// of the usual one where given.
+int ConvertOne(const CommandOptions& options, const std::optional<std::string>& title,
+               const TimestampSource& timestamp) {
+  TerminalUi terminal(stdin, stderr);
+  BatchUi ui(terminal, options);
+  TForm1 form(ui, timestamp);
+  terminal.set_conversion(&form.Result());
+  ui.set_conversion(&form.Result());
+  SetUpForm(form, options);
+  form.PageTitle = title;
+  const std::vector<std::string> paths = options.OnePageOfAll() && !options.paths.empty()
+                                             ? options.paths
+                                             : std::vector<std::string>{options.path};
   int status = kExitError;
-  RunReportingErrors(ui, [&] {
+  const bool ended_well = RunReportingErrors(ui, [&] {
     if (!options.Batch()) {
-      form.FormShow(options.path);
+      if (paths.size() == 1 && !options.Choosing()) {
+        form.FormShow(options.path);
+      } else {
+        form.ReduceFiles(paths);
+      }
       status = kExitSuccess;
       return;
     }
-    const ConversionResult result = form.ReduceFile(options.path);
+    const ConversionResult result = form.ReduceFiles(paths);
     status = BatchExitStatus(result.outcome, kProgramName,
                              result.path.empty() ? options.path : result.path, stderr);
   });
+  if (!ended_well) return ErrorStatus(ui);
+  const ConversionResult& result = form.Result();
+  const bool page_made = result.outcome == ReduceOutcome::kSaved ||
+                         result.outcome == ReduceOutcome::kSaveDeclined ||
+                         result.outcome == ReduceOutcome::kSaveCancelled;
+  if (options.choice.no_duplicates && page_made) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName,
+                 FillMessage(Tr(N_("duplicate links left out: %s, folders joined: %s")),
+                             std::to_string(result.duplicates_left_out),
+                             std::to_string(result.folders_joined))
+                     .c_str());
+  }
   return status;
+}
+
+// --list-folders: the folders of the FILEs, one a line, indented by depth: the PATH as --folder
+// takes it, a tab and the number of links in it and under it.
+int ListFolders(const CommandOptions& options, const TimestampSource& timestamp) {
+  TerminalUi terminal(stdin, stderr);
+  BatchUi ui(terminal, options);
+  TForm1 form(ui, timestamp);
+  terminal.set_conversion(&form.Result());
+  ui.set_conversion(&form.Result());
+  SetUpForm(form, options);
+  std::optional<std::vector<FolderListEntry>> folders;
+  int status = kExitError;
+  if (!RunReportingErrors(ui, [&] {
+        folders = form.ListFolders(options.paths);
+        if (!folders) {
+          const ConversionResult& result = form.Result();
+          status = BatchExitStatus(result.outcome, kProgramName,
+                                   result.path.empty() ? options.path : result.path, stderr);
+        }
+      })) {
+    return ErrorStatus(ui);
+  }
+  if (!folders) return status;
+  std::string text;
+  for (const FolderListEntry& folder : *folders) {
+    text.append(folder.depth * 2, ' ');
+    text += Utf8ToConsoleText(folder.path) + "\t" + std::to_string(folder.links) + "\n";
+  }
+  return PrintAndExit(text);
 }
 
 int RunTerminalProgram(const std::vector<std::string>& arguments) {
@@ -149,6 +217,9 @@ int RunTerminalProgram(const std::vector<std::string>& arguments) {
     }
     options.path = *search.found;
     options.paths = {options.path};
+  }
+  if (options.action == CommandOptions::Action::kListFolders) {
+    return ListFolders(options, timestamp);
   }
   if (!options.output_dir) return ConvertOne(options, title, timestamp);
 

@@ -26,7 +26,7 @@ bool IsValueName(const std::string& word) {
 }
 
 // One blank-separated word of an explanation: options in bold, the values' names in italics;
-// a minus sign that is no hyphen inside a word ("'-'") escaped.
+// a minus sign that is no hyphen inside a word ("'-'") and a backslash escaped.
 std::string Word(const std::string& word) {
   std::string roff;
   std::size_t i = 0;
@@ -58,7 +58,12 @@ std::string Word(const std::string& word) {
       i = end;
       continue;
     }
-    roff += c == '-' && starts_word ? std::string("\\-") : std::string(1, c);
+    // A backslash begins an escape in roff; the character itself is \\.
+    if (c == '\\') {
+      roff += "\\\\";
+    } else {
+      roff += c == '-' && starts_word ? std::string("\\-") : std::string(1, c);
+    }
     ++i;
   }
   return roff;

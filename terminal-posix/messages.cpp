@@ -51,6 +51,10 @@ std::string ErrorReason(const Exception& error, std::ptrdiff_t lines_loaded) {
   if (error.SystemError() != 0) return strerror(error.SystemError());
   const std::optional<UserMessage> message =
       MessageForError(error, lines_loaded, ShortFileWording::kLines);
+  if (message && message->text_arguments) {
+    return FillMessage(Tr(message->brief), Utf8ToConsoleText(message->argument),
+                       Utf8ToConsoleText(message->second_argument));
+  }
   if (message && message->brief) return FillIn(Tr(message->brief), message->argument);
   return ToConsoleText(error.Message());
 }

@@ -167,7 +167,12 @@ void TerminalUi::ShowErrorBox(const Exception& error) {
       error, conversion_ ? conversion_->lines_loaded : -1, ShortFileWording::kLines);
   if (message) {
     PrintRaw(std::string("[") + kApplicationTitle + "] ");
-    PrintFilled(Tr(message->id), message->argument);
+    if (message->text_arguments) {
+      PrintRaw(FillMessage(Tr(message->id), Utf8ToConsoleText(message->argument),
+                           Utf8ToConsoleText(message->second_argument)));
+    } else {
+      PrintFilled(Tr(message->id), message->argument);
+    }
     // Why a file cannot be opened or created (no permission, a folder in its place, ...) is
     // the one thing the user needs to put it right: the system's reason follows the text.
     const bool file_error =
