@@ -9,6 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
+  NATIVE,
   SAMPLES,
   chooseFile,
   close,
@@ -138,7 +139,18 @@ describe('several files, one page', () => {
         ...tree.slice(4).map(({ path: p, depth, label }) => [p, depth, label])
       ]
     );
-    assert.ok(tree.length > 4, 'the other files\' folders follow');
+    // The terminal program's list of the same files, a PATH's folders as one.
+    const listed = execFileSync(NATIVE, ['--list-folders', ...SEVERAL], { env: { ...process.env, LC_ALL: 'C.UTF-8' } })
+      .toString('utf8')
+      .split('\n')
+      .filter(Boolean)
+      .map((line) => line.trim().split('\t'));
+    const links = new Map();
+    for (const [p, n] of listed) links.set(p, (links.get(p) || 0) + Number(n));
+    assert.deepEqual(
+      tree.map((f) => [f.path, Number(f.label.match(/(\d+) links?$/)[1])]),
+      [...links]
+    );
     assert.ok(tree.every((f) => f.checked && f.enabled));
     assert.match(await page.$eval('#chosen', (e) => e.textContent), /travel\.htm, netscape4-sjis\.htm, chrome\.htm/);
     await opened.context.close();
