@@ -14,14 +14,6 @@ namespace slimmk {
 
 namespace {
 
-ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments,
-                           const char* locale = "C.UTF-8") {
-  ProgramRunOptions options;
-  options.stdin_path = "/dev/null";
-  options.environment = {{"LC_ALL", locale}};
-  return RunTerminalProgram(arguments, options);
-}
-
 // ニュース, 日本 in Shift-JIS, UTF-8 and EUC-JP.
 const char kNewsSjis[] = "\x83j\x83\x85\x81[\x83X";
 const char kNewsUtf8[] = "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9";
@@ -71,7 +63,7 @@ class ChooseProgram : public testing::Test {
 };
 
 TEST_F(ChooseProgram, ListsTheFoldersAsFolderTakesThemWithTheirLinks) {
-  const ProgramRunResult run = RunSlimmk({"--list-folders", chrome_});
+  const ProgramRunResult run = RunInLocale({"--list-folders", chrome_});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "Bookmarks bar\t3\n"
@@ -89,11 +81,11 @@ TEST_F(ChooseProgram, FolderNamesAreTextInTheTerminalsCharset) {
   } terminals[] = {{"C.UTF-8", kNewsUtf8}, {"ja_JP.UTF-8", kNewsUtf8}, {"ja_JP.eucJP", kNewsEucJp}};
   for (const auto& t : terminals) {
     SCOPED_TRACE(t.locale);
-    const ProgramRunResult list = RunSlimmk({"--list-folders", sjis_}, t.locale);
+    const ProgramRunResult list = RunInLocale({"--list-folders", sjis_}, t.locale);
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, std::string("Bookmarks bar\t2\n  Bookmarks bar/") + t.news + "\t2\n");
     std::filesystem::remove(page_);
-    const ProgramRunResult run = RunSlimmk(
+    const ProgramRunResult run = RunInLocale(
         {std::string("--folder=Bookmarks bar/") + t.news, "--same-window", "-o", page_, sjis_},
         t.locale);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -124,7 +116,7 @@ TEST_F(ChooseProgram, OneFolderExcludedFoldersAndSeveralFolders) {
     SCOPED_TRACE(c.options.front());
     std::vector<std::string> arguments = c.options;
     arguments.insert(arguments.end(), {"--same-window", "-o", page_, chrome_});
-    const ProgramRunResult run = RunSlimmk(arguments);
+    const ProgramRunResult run = RunInLocale(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string page = Page(page_);
@@ -133,7 +125,7 @@ TEST_F(ChooseProgram, OneFolderExcludedFoldersAndSeveralFolders) {
   }
   // --title still wins over the folder's name.
   const ProgramRunResult titled =
-      RunSlimmk({"--folder=Other", "--title=Mine", "--same-window", "-o", page_, chrome_});
+      RunInLocale({"--folder=Other", "--title=Mine", "--same-window", "-o", page_, chrome_});
   EXPECT_EQ(titled.status, 0) << titled.err;
   EXPECT_NE(Page(page_).find("<TITLE>Mine</TITLE>"), std::string::npos);
 }
@@ -141,7 +133,7 @@ TEST_F(ChooseProgram, OneFolderExcludedFoldersAndSeveralFolders) {
 TEST_F(ChooseProgram, AFolderThatIsNotThereIsToldWithTheTopLevelAndNothingIsSaved) {
   for (const char* option : {"--folder=Bookmarks bar/Nowhere", "--exclude=Nowhere"}) {
     SCOPED_TRACE(option);
-    const ProgramRunResult run = RunSlimmk({option, "--same-window", "-o", page_, chrome_});
+    const ProgramRunResult run = RunInLocale({option, "--same-window", "-o", page_, chrome_});
     EXPECT_EQ(run.status, 6);
     const std::string path = std::string(option).substr(std::string(option).find('=') + 1);
     EXPECT_EQ(run.err, "slimmk: no folder '" + path +
@@ -149,7 +141,7 @@ TEST_F(ChooseProgram, AFolderThatIsNotThereIsToldWithTheTopLevelAndNothingIsSave
     EXPECT_FALSE(std::filesystem::exists(page_));
   }
   // Asked on the terminal too, the mistake is told before any question.
-  const ProgramRunResult asked = RunSlimmk({"--folder=Nowhere", chrome_});
+  const ProgramRunResult asked = RunInLocale({"--folder=Nowhere", chrome_});
   EXPECT_EQ(asked.status, 6);
   EXPECT_EQ(asked.err.find("[Question]"), std::string::npos) << asked.err;
   EXPECT_NE(asked.err.find("There is no folder 'Nowhere'"), std::string::npos) << asked.err;
@@ -158,7 +150,7 @@ TEST_F(ChooseProgram, AFolderThatIsNotThereIsToldWithTheTopLevelAndNothingIsSave
 // Two machines' bars become one; an address that came before, however it is spelt, is left out.
 TEST_F(ChooseProgram, NoDuplicatesJoinsExportsAndSaysWhatItLeftOut) {
   const ProgramRunResult run =
-      RunSlimmk({"--no-duplicates", "--new-window", "-o", "-", chrome_, sjis_});
+      RunInLocale({"--no-duplicates", "--new-window", "-o", "-", chrome_, sjis_});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "slimmk: duplicate links left out: 2, folders joined: 1\n");
   const std::string& page = run.out;
@@ -173,7 +165,7 @@ TEST_F(ChooseProgram, NoDuplicatesJoinsExportsAndSaysWhatItLeftOut) {
 }
 
 TEST_F(ChooseProgram, SeveralExportsFollowEachOtherOnOnePage) {
-  const ProgramRunResult run = RunSlimmk({"--same-window", "-o", page_, sjis_, sjis_});
+  const ProgramRunResult run = RunInLocale({"--same-window", "-o", page_, sjis_, sjis_});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string page = Page(page_);
   // One encoding: the page keeps it; the entries come twice, once from each.
@@ -182,7 +174,7 @@ TEST_F(ChooseProgram, SeveralExportsFollowEachOtherOnOnePage) {
   // A FILE that is no export ends the run, naming it.
   const std::string notes = dir_.Write("notes.txt", "notes\n");
   std::filesystem::remove(page_);
-  const ProgramRunResult rejected = RunSlimmk({"--same-window", "-o", page_, chrome_, notes});
+  const ProgramRunResult rejected = RunInLocale({"--same-window", "-o", page_, chrome_, notes});
   EXPECT_EQ(rejected.status, 4);
   EXPECT_EQ(rejected.err, "slimmk: " + notes + ": not an exported favorites file\n");
   EXPECT_FALSE(std::filesystem::exists(page_));

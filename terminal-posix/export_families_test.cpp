@@ -24,16 +24,6 @@ const std::string kExpected = std::string(SLIMMK_SOURCE_DIR) + "/testing/data/ex
 const char* const kFamilies[] = {"ie8-utf8-bom", "chrome",         "firefox",
                                  "safari",       "netscape4-sjis", "bookmark-service"};
 
-// Runs the program with nothing on standard input, in a UTF-8 locale that speaks English unless
-// another is named.
-ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments,
-                           const char* locale = "C.UTF-8") {
-  ProgramRunOptions options;
-  options.stdin_path = "/dev/null";
-  options.environment = {{"LC_ALL", locale}};
-  return RunTerminalProgram(arguments, options);
-}
-
 std::string WithoutTargets(std::string page) {
   const std::string target = " TARGET=\"Slimmk\"";
   for (std::size_t at; (at = page.find(target)) != std::string::npos;)
@@ -49,12 +39,12 @@ TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
     const std::string expected = ReadBytes(kExpected + family + ".new-window.htm");
     const std::string out = dir.File(std::string(family) + ".htm");
 
-    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, input}, "ja_JP.UTF-8");
+    ProgramRunResult run = RunInLocale({"--new-window", "-o", out, input}, "ja_JP.UTF-8");
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << family;
 
     // Answered No, the page is the same without a single target attribute.
-    run = RunSlimmk({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
+    run = RunInLocale({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
     EXPECT_EQ(run.status, 0) << family << ": " << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), WithoutTargets(expected)) << family;
   }
@@ -74,7 +64,7 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
   };
   for (const Case& c : cases) {
     ProgramRunResult run =
-        RunSlimmk({typed, "--same-window", "-o", out, kSamples + c.family + ".htm"});
+        RunInLocale({typed, "--same-window", "-o", out, kSamples + c.family + ".htm"});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string page = ReadBytes(out);
     EXPECT_NE(page.find("\r\n<TITLE>" + c.title + "</TITLE>\r\n<H1>" + c.title + "</H1>\r\n"),
@@ -84,11 +74,11 @@ TEST(ExportFamilies, TitleIsTakenFromTheTerminalAndWrittenInThePagesEncoding) {
 
   // Bytes that are no text in the terminal's character set: refused before anything is read.
   ProgramRunResult run =
-      RunSlimmk({"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
+      RunInLocale({"--title=\xFF", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("title"), std::string::npos);
 
-  run = RunSlimmk({"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
+  run = RunInLocale({"--title=", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("the title is empty"), std::string::npos);
 }
@@ -110,12 +100,13 @@ TEST(ExportFamilies, TidyPageIsTitledInTheLanguageOfTheMessages) {
   }
   for (const auto& [locale, expected] :
        {std::pair<const char*, std::string>{"C.UTF-8", english}, {"ja_JP.UTF-8", japanese}}) {
-    ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, kSamples + "chrome.htm"}, locale);
+    ProgramRunResult run =
+        RunInLocale({"--new-window", "-o", out, kSamples + "chrome.htm"}, locale);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected) << locale;
   }
   const std::string classic = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites.htm";
-  ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, classic});
+  ProgramRunResult run = RunInLocale({"--new-window", "-o", out, classic});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(MaskTimestamp(ReadBytes(out)),
             ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/favorites.new-window.htm"));
@@ -126,7 +117,7 @@ TEST(ExportFamilies, TitleOnAClassicExport) {
   TempDir dir;
   const std::string out = dir.File("page.htm");
   const std::string sample = std::string(SLIMMK_SOURCE_DIR) + "/samples/favorites.htm";
-  ProgramRunResult run = RunSlimmk({"--title=Links", "--new-window", "-o", out, sample});
+  ProgramRunResult run = RunInLocale({"--title=Links", "--new-window", "-o", out, sample});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected =
       ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/favorites.new-window.htm");
@@ -143,7 +134,7 @@ TEST(ExportFamilies, ClassicOptionAppliesTheLineRulesToAnyLayout) {
   TempDir dir;
   const std::string out = dir.File("page.htm");
   ProgramRunResult run =
-      RunSlimmk({"--classic", "--same-window", "-o", out, kSamples + "chrome.htm"});
+      RunInLocale({"--classic", "--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string page = ReadBytes(out);
   EXPECT_NE(page.find("<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>\r\n"
@@ -152,7 +143,7 @@ TEST(ExportFamilies, ClassicOptionAppliesTheLineRulesToAnyLayout) {
   EXPECT_NE(page.find("<LI><A HREF=\"https://example.org/\">Example Org</A>"), std::string::npos);
 
   // Without it the same export gets the tidy page.
-  run = RunSlimmk({"--same-window", "-o", out, kSamples + "chrome.htm"});
+  run = RunInLocale({"--same-window", "-o", out, kSamples + "chrome.htm"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadBytes(out).find("<H1>Bookmarks</H1>"), std::string::npos);
 }
@@ -251,7 +242,7 @@ TEST(ExportFamilies, EveryEncodingReadsBackAsTheExportsText) {
 
     // In a Japanese locale the page's own title is お気に入り: the program's own texts in the
     // page's encoding too.
-    ProgramRunResult run = RunSlimmk({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
+    ProgramRunResult run = RunInLocale({"--same-window", "-o", out, input}, "ja_JP.UTF-8");
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     const std::string page = ReadBytes(out);
     EXPECT_EQ(Between(page, "charset=", "\""), c.page_charset) << c.name;
@@ -272,7 +263,7 @@ TEST(ExportFamilies, NulBytesLoseNothing) {
       dir.Write("nul.htm",
                 "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF=\"a\">A</A>\n"
                 "<DT><A HREF=\"b\">B\0b</A>\n<DT><A HREF=\"c\">C\0</A>\n</DL><p>\n"s);
-  ProgramRunResult run = RunSlimmk({"--same-window", "-o", out, input});
+  ProgramRunResult run = RunInLocale({"--same-window", "-o", out, input});
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string page = ReadBytes(out);
   EXPECT_NE(page.find("<LI><A HREF=\"b\">Bb</A>\r\n    <LI><A HREF=\"c\">C</A>\r\n"),
@@ -285,11 +276,11 @@ TEST(ExportFamilies, NulBytesLoseNothing) {
   const std::string first = dir.Write("first.htm",
                                       "\0<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                                       "<DT><A HREF=\"a\">A</A>\n"s);
-  run = RunSlimmk({"--same-window", "-o", out, first});
+  run = RunInLocale({"--same-window", "-o", out, first});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadBytes(out).find("<LI><A HREF=\"a\">A</A>"), std::string::npos);
   for (const std::string& bytes : {"\0\0\0"s, "\0not an export\n"s}) {
-    run = RunSlimmk({"--same-window", "-o", out, dir.Write("nul-first.htm", bytes)});
+    run = RunInLocale({"--same-window", "-o", out, dir.Write("nul-first.htm", bytes)});
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("not an exported favorites file"), std::string::npos) << run.err;
   }
@@ -304,7 +295,7 @@ TEST(ExportFamilies, ClassicFilesTooShortSaySo) {
   for (int lines = 1; lines <= 5; ++lines) {
     text += lines == 1 ? "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n" : "<DL>\r\n";
     ProgramRunResult run =
-        RunSlimmk({"--classic", "--same-window", "-o", out, dir.Write("short.htm", text)});
+        RunInLocale({"--classic", "--same-window", "-o", out, dir.Write("short.htm", text)});
     EXPECT_EQ(run.status, 1) << lines;
     EXPECT_NE(run.err.find("too few lines for an exported favorites file (" +
                            std::to_string(lines) + " of at least 6)"),
@@ -312,7 +303,7 @@ TEST(ExportFamilies, ClassicFilesTooShortSaySo) {
         << lines << ": " << run.err;
   }
   ProgramRunResult run =
-      RunSlimmk({"--classic", "--same-window", "-o", out, dir.Write("empty.htm", "")});
+      RunInLocale({"--classic", "--same-window", "-o", out, dir.Write("empty.htm", "")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("the file is empty"), std::string::npos) << run.err;
 }

@@ -92,6 +92,19 @@ void SetUpForm(TForm1& form, const CommandOptions& options) {
   }
 }
 
+// A conversion with the terminal's questions, the command line's answers and its settings.
+struct TerminalConversion {
+  TerminalConversion(const CommandOptions& options, const TimestampSource& timestamp)
+      : ui(terminal, options), form(ui, timestamp) {
+    terminal.set_conversion(&form.Result());
+    ui.set_conversion(&form.Result());
+    SetUpForm(form, options);
+  }
+  TerminalUi terminal{stdin, stderr};
+  BatchUi ui;
+  TForm1 form;
+};
+
 // The exit status of a run that ended in an error box: a folder the exports lack has its own.
 int ErrorStatus(const BatchUi& ui) { return ui.no_such_folder() ? kExitNoSuchFolder : kExitError; }
 
@@ -100,12 +113,9 @@ int ErrorStatus(const BatchUi& ui) { return ui.no_such_folder() ? kExitNoSuchFol
 // of the usual one where given.
 int ConvertOne(const CommandOptions& options, const std::optional<std::string>& title,
                const TimestampSource& timestamp) {
-  TerminalUi terminal(stdin, stderr);
-  BatchUi ui(terminal, options);
-  TForm1 form(ui, timestamp);
-  terminal.set_conversion(&form.Result());
-  ui.set_conversion(&form.Result());
-  SetUpForm(form, options);
+  TerminalConversion conversion(options, timestamp);
+  BatchUi& ui = conversion.ui;
+  TForm1& form = conversion.form;
   form.PageTitle = title;
   const std::vector<std::string> paths = options.OnePageOfAll() && !options.paths.empty()
                                              ? options.paths
@@ -143,12 +153,9 @@ int ConvertOne(const CommandOptions& options, const std::optional<std::string>& 
 // --list-folders: the folders of the FILEs, one a line, indented by depth: the PATH as --folder
 // takes it, a tab and the number of links in it and under it.
 int ListFolders(const CommandOptions& options, const TimestampSource& timestamp) {
-  TerminalUi terminal(stdin, stderr);
-  BatchUi ui(terminal, options);
-  TForm1 form(ui, timestamp);
-  terminal.set_conversion(&form.Result());
-  ui.set_conversion(&form.Result());
-  SetUpForm(form, options);
+  TerminalConversion conversion(options, timestamp);
+  BatchUi& ui = conversion.ui;
+  TForm1& form = conversion.form;
   std::optional<std::vector<FolderListEntry>> folders;
   int status = kExitError;
   if (!RunReportingErrors(ui, [&] {

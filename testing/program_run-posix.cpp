@@ -50,4 +50,11 @@ ProgramRunResult RunTerminalProgram(const std::vector<std::string>& arguments,
   return result;
 }
 
+ProgramRunResult RunInLocale(const std::vector<std::string>& arguments, const char* locale) {
+  ProgramRunOptions options;
+  options.stdin_path = "/dev/null";
+  options.environment = {{"LC_ALL", locale}};
+  return RunTerminalProgram(arguments, options);
+}
+
 }  // namespace slimmk

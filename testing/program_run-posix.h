@@ -32,6 +32,11 @@ struct ProgramRunResult {
 ProgramRunResult RunTerminalProgram(const std::vector<std::string>& arguments,
                                     const ProgramRunOptions& options = {});
 
+// The same with nothing on standard input, in `locale` (LC_ALL): a UTF-8 one that speaks
+// English unless another is named.
+ProgramRunResult RunInLocale(const std::vector<std::string>& arguments,
+                             const char* locale = "C.UTF-8");
+
 }  // namespace slimmk
 
 #endif  // SLIMMK_TESTING_PROGRAM_RUN_POSIX_H_
