@@ -255,6 +255,47 @@ describe('several files, one page', () => {
     await opened.context.close();
   });
 
+  // A PATH has no way to name a folder without a name, nor what is in it: those stay checked.
+  test('a folder without a name, and one in it, cannot be chosen; the others can', async () => {
+    const opened = await openPage(browser);
+    const { page } = opened;
+    const nameless = path.join(folder, 'nameless.htm');
+    fs.writeFileSync(
+      nameless,
+      [
+        '<!DOCTYPE NETSCAPE-Bookmark-file-1>',
+        '<META CHARSET="UTF-8">',
+        '<DL><p>',
+        '<DT><H3></H3>',
+        '<DL><p><DT><H3>inner</H3><DL><p><DT><A HREF="https://a.example/">a</A></DL><p></DL><p>',
+        '<DT><H3>inner</H3>',
+        '<DL><p><DT><A HREF="https://b.example/">b</A></DL><p>',
+        '</DL><p>',
+        ''
+      ].join('\r\n')
+    );
+    await chooseFile(page, nameless);
+    await waitForTree(page);
+    const shown = await page.$$eval('#folder-tree .folder', (rows) =>
+      rows.map((row) => ({
+        label: row.querySelector('label').textContent,
+        enabled: !row.querySelector('input').disabled,
+        only: !!row.querySelector('button.only')
+      }))
+    );
+    assert.deepEqual(shown, [
+      { label: ' 1 link', enabled: false, only: false },
+      { label: 'inner 1 link', enabled: false, only: false },
+      { label: 'inner 1 link', enabled: true, only: true }
+    ]);
+    await uncheck(page, 'inner');
+    const { text } = await webPage(page, false);
+    assert.equal(text, withoutStamp(nativePage(nameless, false, 'C.UTF-8', ['--exclude=inner'])).text);
+    assert.match(text, /a\.example/);
+    assert.doesNotMatch(text, /b\.example/);
+    await opened.context.close();
+  });
+
   test('a file that is no export among several is named in the error', async () => {
     const opened = await openPage(browser);
     const { page } = opened;

@@ -257,34 +257,34 @@
 
   // The folder list as a tree. Folders of one PATH (in several files, or side by side) are one
   // choice, as the terminal program's --folder and --exclude take them: one node, their links
-  // added up.
+  // added up. The list is in order, each folder after the one that holds it (its depth less one).
   function folderTree(entries) {
     var byPath = Object.create(null);
     var roots = [];
+    var holders = [];
     entries.forEach(function (entry) {
-      var node = byPath[entry.path];
+      var names = folderNames(entry.path);
+      // A PATH cannot name a folder without a name, nor one under it (its PATH lacks that
+      // name): such a folder goes with the folder above it, and is not in byPath.
+      var nameless =
+        names.length !== entry.depth + 1 ||
+        names.some(function (name) {
+          return name === '';
+        });
+      var node = nameless ? null : byPath[entry.path];
       if (node) {
         node.links += entry.links;
-        return;
+      } else {
+        var parent = entry.depth > 0 ? holders[entry.depth - 1] || null : null;
+        node = { path: entry.path, name: names[names.length - 1], links: entry.links, children: [], parent: parent };
+        node.nameless = nameless;
+        if (!nameless) byPath[entry.path] = node;
+        (parent ? parent.children : roots).push(node);
       }
-      var names = folderNames(entry.path);
-      node = { path: entry.path, name: names[names.length - 1], links: entry.links, children: [], parent: null };
-      // A PATH cannot name a folder without a name, nor one under it: such a folder goes with
-      // the folder above it.
-      node.nameless = names.some(function (name) {
-        return name === '';
-      });
-      byPath[entry.path] = node;
-      var parentPath = entry.path.slice(0, entry.path.length - escapedLength(names[names.length - 1]) - 1);
-      var parent = names.length > 1 ? byPath[parentPath] : null;
-      node.parent = parent || null;
-      (parent ? parent.children : roots).push(node);
+      holders[entry.depth] = node;
+      holders.length = entry.depth + 1;
     });
-    return { roots: roots, byPath: byPath, count: entries.length };
-  }
-
-  function escapedLength(name) {
-    return name.replace(/[\\/]/g, '\\$&').length;
+    return { roots: roots, byPath: byPath };
   }
 
   function isUnderUnchecked(node) {
@@ -307,8 +307,9 @@
     var box = document.createElement('input');
     box.type = 'checkbox';
     box.id = id;
-    box.checked = !unchecked[node.path];
-    box.setAttribute('data-path', node.path);
+    box.checked = node.nameless || !unchecked[node.path];
+    box.folder = node;
+    if (!node.nameless) box.setAttribute('data-path', node.path);
     // The folder chosen as the only one is the page: it cannot be left out of itself.
     box.disabled = isUnderUnchecked(node) || node.path === onlyFolder || node.nameless;
     box.addEventListener('change', function () {
@@ -383,7 +384,7 @@
   function updateDisabled() {
     var boxes = $('folder-tree').querySelectorAll('input[type="checkbox"]');
     for (var i = 0; i < boxes.length; i++) {
-      var node = tree.byPath[boxes[i].getAttribute('data-path')];
+      var node = boxes[i].folder;
       var under = isUnderUnchecked(node);
       boxes[i].disabled = under || node.path === onlyFolder || node.nameless;
       var only = boxes[i].parentElement.querySelector('button.only');
