@@ -567,6 +567,53 @@ TEST_F(ChosenPageTest, ExportsOfDifferentEncodingsMakeAUtf8Page) {
             "        <LI><A HREF=\"http://u/\">u</A>\r\n    </UL><p>\r\n</UL><p>");
 }
 
+// Every encoding the reader knows is decoded by the one decoder of the core when an export of it
+// shares a page with a UTF-8 one: the folder's name comes out the same UTF-8.
+TEST_F(ChosenPageTest, EveryEncodingTheReaderKnowsJoinsAUtf8Page) {
+  const auto export_of = [](const std::string& charset, const std::string& name) {
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+           "CONTENT=\"text/html; charset=" +
+           charset + "\">\n<DL><p>\n<DT><H3>" + name +
+           "</H3>\n<DL><p>\n<DT><A HREF=\"http://x/\">x</A>\n</DL><p>\n</DL><p>\n";
+  };
+  // Each byte of an ASCII text followed by a NUL, and UTF-16's byte order mark first.
+  const auto utf16le = [](const std::string& ascii_before, const std::string& units,
+                          const std::string& ascii_after) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii_before) out += std::string{c, '\0'};
+    out += units;
+    for (char c : ascii_after) out += std::string{c, '\0'};
+    return out;
+  };
+  const std::string news_utf8 = "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9";
+  const std::string html_head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>";
+  const std::string html_tail =
+      "</H3>\n<DL><p>\n<DT><A HREF=\"http://x/\">x</A>\n</DL><p>\n"
+      "</DL><p>\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string utf8_name;
+  } cases[] = {
+      {"Shift_JIS", export_of("Shift_JIS", "\x83j\x83\x85\x81[\x83X"), news_utf8},
+      // Code page 932's own characters: a circled one and the NEC row.
+      {"Shift_JIS as 932", export_of("Shift_JIS", "\x87\x40\xED\x40"), "\xE2\x91\xA0\xE7\xBA\x8A"},
+      {"EUC-JP", export_of("EUC-JP", "\xA5\xCB\xA5\xE5\xA1\xBC\xA5\xB9"), news_utf8},
+      {"windows-1252", export_of("windows-1252", "Caf\xE9 \x80"), "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {"UTF-16LE", utf16le(html_head, "\xCB\x30\xE5\x30\xFC\x30\xB9\x30", html_tail), news_utf8},
+      {"ISO-2022-JP", html_head + "\x1B$B%K%e!<%9\x1B(B" + html_tail, news_utf8},
+  };
+  const std::string utf8 = std::string(kUtf8Head) +
+                           "<DL><p>\n<DT><A HREF=\"http://u/\">u</A>\n"
+                           "</DL><p>\n";
+  for (const auto& c : cases) {
+    const std::string page = Convert({{"other.htm", c.bytes}, {"u.html", utf8}}, std::nullopt);
+    EXPECT_EQ(result_.page_charset, "UTF-8") << c.name;
+    EXPECT_NE(page.find("<LI><H3>" + c.utf8_name + "</H3>"), std::string::npos)
+        << c.name << ": " << page;
+  }
+}
+
 TEST_F(ChosenPageTest, AnIe5ExportChosenFromIsReadAsATreeInItsEncoding) {
   ChoiceOptions only;
   only.folders = {"Links"};
