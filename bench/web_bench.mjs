@@ -2,7 +2,8 @@
 // converted in headless Chromium (choose, Convert, until the summary shows: the file read into
 // the module, converted, the page gathered for download) and by `slimmk -o` (read, convert,
 // write), the median of several runs each, and their ratio; then the worker's phases on their own
-// (reading the file into the module, the conversion, handing the page over).
+// (reading the file into the module, the conversion, handing the page over); then the tree of
+// the folders: from choosing the file to the tree shown, against `slimmk --list-folders`.
 //
 //   node bench/web_bench.mjs [--runs=N] FILE...
 //
@@ -66,6 +67,53 @@ async function webSeconds(launched, file) {
   return median(times);
 }
 
+// From choosing the file to the tree of its folders shown (read in a worker of its own), timed
+// by the page's own clock; and the folders shown.
+async function treeSeconds(launched, file) {
+  const times = [];
+  let folders = 0;
+  for (let i = 0; i < runs; i++) {
+    const opened = await openPage(launched.browser);
+    await opened.page.evaluate(() => {
+      window.treeShown = new Promise((resolve) => {
+        // After the page's own listener, which starts reading the folders.
+        document.getElementById('file').addEventListener(
+          'change',
+          () => {
+            const start = performance.now();
+            const choice = document.getElementById('choice');
+            const observer = new MutationObserver(() => {
+              if (choice.getAttribute('aria-busy') === 'true') return;
+              observer.disconnect();
+              const error = document.getElementById('error').textContent;
+              resolve({ ms: performance.now() - start, folders: document.querySelectorAll('#folder-tree input').length, error });
+            });
+            observer.observe(choice, { attributes: true });
+          },
+          { once: true }
+        );
+      });
+    });
+    await chooseFile(opened.page, file);
+    const result = await opened.page.evaluate(() => window.treeShown);
+    await opened.context.close();
+    if (result.error) throw new Error(`${file}: ${result.error}`);
+    times.push(result.ms / 1000);
+    folders = result.folders;
+  }
+  return { seconds: median(times), folders };
+}
+
+function nativeListSeconds(file) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const start = process.hrtime.bigint();
+    execFileSync(NATIVE, ['--list-folders', file], { stdio: 'ignore' });
+    times.push(Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return median(times);
+}
+
 // The worker alone, as the page starts it, with the time of each phase: reading the file into
 // the module, converting (up to the page made), and handing the page over as a Blob.
 async function workerPhases(launched, file) {
@@ -115,6 +163,17 @@ try {
     console.log(
       `| ${path.basename(file)} | ${mb} MB | ${s(native)} | ${s(web)} | ${(web / native).toFixed(2)} | ` +
         `${s(worker.read)} | ${s(worker.convert)} | ${s(worker.hand)} |`
+    );
+  }
+  console.log('');
+  console.log('| export | folders | native --list-folders (s) | web page: tree shown (s) | web / native |');
+  console.log('|---|---:|---:|---:|---:|');
+  for (const file of files) {
+    const native = nativeListSeconds(file);
+    const tree = await treeSeconds(launched, file);
+    const s = (x) => x.toFixed(3);
+    console.log(
+      `| ${path.basename(file)} | ${tree.folders} | ${s(native)} | ${s(tree.seconds)} | ${(tree.seconds / native).toFixed(2)} |`
     );
   }
 } finally {

@@ -52,10 +52,10 @@ function(slimmk_add_web_page)
     -sENVIRONMENT=web,worker
     -sALLOW_MEMORY_GROWTH=1
     -sMAXIMUM_MEMORY=4GB
-    -sEXPORTED_FUNCTIONS=_slimmk_export_buffer,_slimmk_convert,_slimmk_encode_character,_malloc,_free
+    -sEXPORTED_FUNCTIONS=_slimmk_export_buffer,_slimmk_choose,_slimmk_choose_folder,_slimmk_convert,_slimmk_list_folders,_slimmk_encode_character,_malloc,_free
     -sFILESYSTEM=0
     -sWASM_ASYNC_COMPILATION=0
-    -sINCOMING_MODULE_JS_API=onStep,onPiece,onSummary,print,printErr
+    -sINCOMING_MODULE_JS_API=onStep,onPiece,onSummary,onFolder,print,printErr
   )
   target_link_options(slimmk_web PRIVATE ${module_options} -sINITIAL_MEMORY=32MB)
   set_target_properties(slimmk_web PROPERTIES

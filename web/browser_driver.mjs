@@ -76,13 +76,21 @@ export async function openPage(browser, { languages = ['en-US', 'en'], url = PAG
   return { context, page, requests, problems };
 }
 
-export async function chooseFile(page, file) {
+// Chooses one file or several, in their order, as the file chooser gives them.
+export async function chooseFile(page, ...files) {
   const input = await page.$('#file');
-  await input.uploadFile(file);
+  await input.uploadFile(...files);
 }
 
-// Clicks Convert and waits for the result or the error.
+// Waits until the chosen files' folders have been read (or could not be): the tree, shown above
+// Convert, moves it down when it comes.
+export async function waitForFolders(page, timeout = 60000) {
+  await page.waitForSelector('#choice:not([aria-busy="true"])', { timeout });
+}
+
+// Clicks Convert, where the page has settled, and waits for the result or the error.
 export async function convert(page, { newWindow, timeout = 60000 } = {}) {
+  await waitForFolders(page, timeout);
   if (newWindow !== undefined) {
     const checked = await page.$eval('#new-window', (box) => box.checked);
     if (checked !== newWindow) await page.click('#new-window');
@@ -145,12 +153,14 @@ export async function download(page, start, timeout = 60000) {
   return { name: names[0], bytes };
 }
 
-// The terminal program's page for the same export and answer, in the locale that speaks the
-// page's language (English unless told): a page of another layout is titled in it.
-export function nativePage(exportPath, newWindow, locale = 'C.UTF-8') {
+// The terminal program's page for the same exports (a path, or several in their order) and
+// answer, with the same `options` (--folder, --exclude, --no-duplicates), in the locale that
+// speaks the page's language (English unless told): a page of another layout is titled in it.
+export function nativePage(exportPath, newWindow, locale = 'C.UTF-8', options = []) {
   const folder = tempDir('native');
   const out = path.join(folder, 'page.htm');
-  execFileSync(NATIVE, [newWindow ? '--new-window' : '--same-window', '-o', out, exportPath], {
+  const args = [newWindow ? '--new-window' : '--same-window', ...options, '-o', out, ...[].concat(exportPath)];
+  execFileSync(NATIVE, args, {
     stdio: ['ignore', 'ignore', 'pipe'],
     env: { ...process.env, LC_ALL: locale }
   });

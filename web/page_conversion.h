@@ -5,10 +5,13 @@
 #define SLIMMK_WEB_PAGE_CONVERSION_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/memory.h"
+#include "rewrite/bookmark_choice.h"
 
 namespace slimmk {
 
@@ -26,6 +29,13 @@ enum class WebOutcome {
 struct WebSummary {
   std::size_t folders = 0;
   std::size_t links = 0;
+  // Left out by the choice: links whose address came before, folders joined into an earlier
+  // one of the same name.
+  std::size_t duplicates_left_out = 0;
+  std::size_t folders_joined = 0;
+  // Of several exports, the one the conversion was at when it ended (its index); -1 where it
+  // never began one.
+  std::ptrdiff_t export_index = -1;
   bool classic = false;  // converted by the classic line rules, or else as a tidy page
   std::string charset;   // as the page declares it; empty where it declares none
   // What the user is told where the conversion did not end in a page: the catalog's English
@@ -47,14 +57,24 @@ class WebConversionSink {
   ~WebConversionSink() = default;
 };
 
-// Converts the export in `bytes` (which the conversion takes over) as the terminal program
-// would with the same answer to the new-window question, in the page's language (`japanese`:
-// the title of a page of another layout, as the terminal program's language gives it); the page
-// goes to `sink`, which has it whole when the outcome is kConverted. `summary` is filled from
-// the conversion's result, with the message for any other outcome; `message` holds the error's
-// own text for kOtherError.
-WebOutcome ConvertForPage(BigBuffer bytes, bool open_in_new_window, bool japanese,
-                          WebConversionSink& sink, WebSummary* summary, std::string* message);
+// Converts the exports in `exports` (which the conversion takes over), one page of them all in
+// their order, as the terminal program would with the same files, the same choice (--folder,
+// --exclude, --no-duplicates; nullopt: none given) and the same answer to the new-window
+// question, in the page's language (`japanese`: the title of a page of another layout and the
+// names of a browser's roots, as the terminal program's language gives them); the page goes to
+// `sink`, which has it whole when the outcome is kConverted. `summary` is filled from the
+// conversion's result, with the message for any other outcome; `message` holds the error's own
+// text for kOtherError.
+WebOutcome ConvertForPage(std::vector<BigBuffer> exports,
+                          const std::optional<ChoiceOptions>& choice, bool open_in_new_window,
+                          bool japanese, WebConversionSink& sink, WebSummary* summary,
+                          std::string* message);
+
+// The folders of the exports, as the terminal program lists them (--list-folders), into
+// `folders`; the outcome and `summary` as for a conversion, `summary` without counts.
+WebOutcome ListFoldersForPage(std::vector<BigBuffer> exports, bool japanese,
+                              std::vector<FolderListEntry>* folders, WebSummary* summary,
+                              std::string* message);
 
 }  // namespace slimmk
 

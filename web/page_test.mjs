@@ -301,7 +301,11 @@ describe('keyboard and screen reader', () => {
     }
     assert.ok(chooser, 'the file chooser opens from the keyboard');
     await chooser.accept([sample]);
-    await page.keyboard.press('Tab');
+    // On past the tree of the export's folders (choice_test.mjs goes through it).
+    await page.waitForSelector('#folder-tree input');
+    for (let i = 0; i < 20 && (await page.evaluate(() => document.activeElement.id)) !== 'new-window'; i++) {
+      await page.keyboard.press('Tab');
+    }
     assert.equal(await page.evaluate(() => document.activeElement.id), 'new-window');
     await page.keyboard.press('Space');
     await page.keyboard.press('Tab');
@@ -854,6 +858,8 @@ describe('the Japanese texts', () => {
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
           const text = node.textContent.trim();
+          // What the export names (its folders) is in no language of the page's.
+          if (node.parentElement.closest('[translate="no"]')) continue;
           if (text && node.parentElement.checkVisibility()) texts.push(text);
         }
         for (const element of document.querySelectorAll('[title]')) texts.push(element.title);
@@ -869,6 +875,7 @@ describe('the Japanese texts', () => {
     };
     await check();
     await chooseFile(page, SAMPLES.find((s) => s.endsWith('chrome.htm')));
+    await page.waitForSelector('#folder-tree input');
     await check();
     await convert(page);
     await check();

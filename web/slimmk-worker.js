@@ -14,10 +14,18 @@ function slimmkWorker(createModule) {
     self.postMessage(message);
   }
 
-  function convert(file, newWindow, japanese) {
+  // The request's task over its files, in their order: 'list' tells their folders, anything
+  // else converts them into one page, with the choice among their folders where one is made.
+  function run(request) {
+    var files = request.files || [request.file];
+    var total = 0;
+    files.forEach(function (file) {
+      total += file.size;
+    });
     var blocks = [];
     var written = 0;
     var summary = null;
+    var folders = [];
     var module;
 
     // The page comes in blocks of a few megabytes, each copied out of the heap as it comes.
@@ -25,7 +33,7 @@ function slimmkWorker(createModule) {
     function takePiece(pointer, size) {
       blocks.push(module.HEAPU8.slice(pointer, pointer + size));
       written += size;
-      post({ type: 'progress', phase: 'write', done: written, total: file.size });
+      post({ type: 'progress', phase: 'write', done: written, total: total });
     }
 
     module = createModule({
@@ -36,17 +44,60 @@ function slimmkWorker(createModule) {
       onSummary: function (s) {
         summary = s;
       },
+      onFolder: function (folder) {
+        folders.push(folder);
+      },
       print: function () {},
       printErr: function () {}
     });
 
+    // The PATH into the module's heap as UTF-8, for the time of the call.
+    function choose(exclude, path) {
+      var bytes = new TextEncoder().encode(path);
+      var pointer = module._malloc(Math.max(1, bytes.length)) >>> 0;
+      module.HEAPU8.set(bytes, pointer);
+      module._slimmk_choose_folder(exclude ? 1 : 0, pointer, bytes.length);
+      module._free(pointer);
+    }
+
     return module.ready.then(function (ready) {
       module = ready;
-      // A function of the module returns an address as a signed number: taken unsigned.
-      var pointer = module._slimmk_export_buffer(file.size) >>> 0;
-      if (!pointer && file.size > 0) return { outcome: 4 };
-      return readInto(file, pointer).then(function () {
-        var outcome = module._slimmk_convert(newWindow ? 1 : 0, japanese ? 1 : 0);
+      var done = 0;
+      // Each file into a buffer of its own, one after another.
+      function readNext(index) {
+        if (index === files.length) return Promise.resolve(null);
+        var file = files[index];
+        // A function of the module returns an address as a signed number: taken unsigned.
+        var pointer = module._slimmk_export_buffer(file.size) >>> 0;
+        if (!pointer && file.size > 0) return Promise.resolve({ outcome: 4 });
+        return readInto(file, pointer, done, total).then(
+          function () {
+            done += file.size;
+            return readNext(index + 1);
+          },
+          function (error) {
+            if (error && error.unreadable) error.index = index;
+            throw error;
+          }
+        );
+      }
+      return readNext(0).then(function (failed) {
+        if (failed) return failed;
+        if (request.task === 'list') {
+          var listed = module._slimmk_list_folders(request.japanese ? 1 : 0);
+          return { outcome: listed, summary: summary, folders: listed === 0 ? folders : null };
+        }
+        var choice = request.choice;
+        if (choice) {
+          module._slimmk_choose(choice.noDuplicates ? 1 : 0);
+          (choice.folders || []).forEach(function (path) {
+            choose(false, path);
+          });
+          (choice.excludes || []).forEach(function (path) {
+            choose(true, path);
+          });
+        }
+        var outcome = module._slimmk_convert(request.newWindow ? 1 : 0, request.japanese ? 1 : 0);
         if (outcome !== 0) return { outcome: outcome, summary: summary };
         return {
           outcome: 0,
@@ -56,19 +107,20 @@ function slimmkWorker(createModule) {
       });
     });
 
-    // The file's bytes into the module's heap at `pointer`, told to the page as they come. A
+    // The file's bytes into the module's heap at `pointer`, told to the page as they come (after
+    // `before` of the `total` bytes of all the files). A
     // stream read into a buffer of our own is the fastest way a browser gives (about twice as
     // fast as reading slices); the heap itself cannot be handed to the stream. The buffer in
     // the heap holds the size the file had when it was chosen: a file that changed or went
     // away since then, or that yields more or fewer bytes than that, fails here, and is told
     // as such.
-    function readInto(file, pointer) {
+    function readInto(file, pointer, before, total) {
       var offset = 0;
       var told = 0;
       function tell() {
         if (offset - told >= READ_STEP || offset === file.size) {
           told = offset;
-          post({ type: 'progress', phase: 'read', done: offset, total: file.size });
+          post({ type: 'progress', phase: 'read', done: before + offset, total: total });
         }
       }
       function store(bytes) {
@@ -126,7 +178,7 @@ function slimmkWorker(createModule) {
     var request = event.data;
     var finished;
     try {
-      finished = convert(request.file, request.newWindow, request.japanese);
+      finished = run(request);
     } catch (error) {
       finished = Promise.reject(error);
     }
@@ -137,7 +189,7 @@ function slimmkWorker(createModule) {
       },
       function (error) {
         if (error && error.unreadable) {
-          post({ type: 'done', outcome: 'unreadable' });
+          post({ type: 'done', outcome: 'unreadable', exportIndex: error.index });
           return;
         }
         // The module aborts when memory can grow no further outside the allocator (its stack,
