@@ -16,12 +16,20 @@ bool IsSchemeChar(char c) {
   return IsAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-// Where the authority ends: string_view::find_first_of looks for each byte in the set in turn.
+// Where the authority ends: at the first "/", "?" or "#". Each search after the first looks only
+// as far as the one before found (string_view::find_first_of would look for each byte in turn).
 std::size_t AuthorityEnd(std::string_view rest) {
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '/' || rest[i] == '?' || rest[i] == '#') return i;
+  std::size_t end = rest.size();
+  if (end == 0) return 0;
+  for (const char c : {'/', '?', '#'}) {
+    if (const void* hit = std::memchr(rest.data(), c, end))
+      end = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
   }
-  return std::string_view::npos;
+  return end;
+}
+
+bool Holds(std::string_view bytes, char c) {
+  return !bytes.empty() && std::memchr(bytes.data(), c, bytes.size()) != nullptr;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -59,8 +67,7 @@ class CanonicalForm {
     rest.remove_prefix(2);
     const std::size_t authority_end = AuthorityEnd(rest);
     std::string_view authority = rest.substr(0, authority_end);
-    rest =
-        authority_end == std::string_view::npos ? std::string_view() : rest.substr(authority_end);
+    rest.remove_prefix(authority_end);
     // The user's part is everything to the last "@", compared byte for byte.
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
       Add(authority.substr(0, at + 1));
@@ -193,7 +200,7 @@ class AddressHashing {
 // Not the canonical form's bytes but what decides them most: the scheme and host without case,
 // and the rest of the address as written (an http(s) path's first "/" aside). Addresses that
 // differ only in their user's part or port hash alike and are told apart where the set compares
-// them. The address is walked once; the bytes are taken eight at a time.
+// them. The bytes are taken eight at a time.
 std::uint64_t AddressHash(std::string_view address) {
   AddressHashing hashing;
   std::string_view rest = address;
@@ -205,23 +212,17 @@ std::uint64_t AddressHash(std::string_view address) {
     rest = address.substr(colon + 1);
     if (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/') {
       rest.remove_prefix(2);
-      // The authority's end, and within it the last "@", "]" and ":", in one walk.
-      constexpr std::size_t kNone = std::string_view::npos;
-      std::size_t end = 0, at = kNone, bracket = kNone, port_colon = kNone;
-      for (; end < rest.size(); ++end) {
-        const char c = rest[end];
-        if (c == '/' || c == '?' || c == '#') break;
-        if (c == '@') at = end;
-        if (c == ']') bracket = end;
-        if (c == ':') port_colon = end;
+      // Most hosts have neither a user's part nor a port: each is looked for once, by memchr.
+      const std::size_t end = AuthorityEnd(rest);
+      std::string_view host = rest.substr(0, end);
+      if (Holds(host, '@')) host.remove_prefix(host.rfind('@') + 1);
+      if (Holds(host, ':')) {
+        const std::size_t bracket = host.rfind(']');
+        const std::size_t port_colon = host.rfind(':');
+        if (bracket == std::string_view::npos || port_colon > bracket)
+          host = host.substr(0, port_colon);
       }
-      const std::size_t host_begin = at == kNone ? 0 : at + 1;
-      std::size_t host_end = end;
-      if (port_colon != kNone && port_colon >= host_begin &&
-          (bracket == kNone || bracket < host_begin || port_colon > bracket)) {
-        host_end = port_colon;
-      }
-      hashing.Add(rest.substr(host_begin, host_end - host_begin), true);
+      hashing.Add(host, true);
       rest.remove_prefix(end);
       if ((EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https")) && !rest.empty() &&
           rest[0] == '/') {
