@@ -4,17 +4,23 @@
 //   BM_ReaderOnly       the reader alone, handing its items to nothing
 //   BM_Choose*          the reader handing its items to the choosing filter, and the filter
 //                       handing the chosen ones on (to nothing)
+//   BM_Page*            the whole way from the loaded lines to the page's lines through the
+//                       filter: the reader hands the filter the items, the filter the page
 // The filter adds (BM_Choose* - BM_ReaderOnly) to the plain conversion. user_ms is the user time
-// of one run; held_ratio the most memory allocated on the way beside the loaded export, over the
+// of one run; held_ratio the most memory resident on the way beside the loaded export, over the
 // export's size (for the filter: its items, the page's plan and the set of addresses).
+// BM_Page* also give x_plain, their user time over the plain conversion's of the same run (of
+// as many exports), and peak_ratio, the most memory resident on the way (the loaded exports, the
+// filter's and the page's) over the exports' size; BM_PlainTidyPage gives its own peak_ratio.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cstdlib>
-#include <new>
-
+#include <algorithm>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/export_generator.h"
 #include "rewrite/bookmark_choice.h"
@@ -28,47 +34,41 @@ namespace {
 
 constexpr std::uint64_t kSeed = 1;
 
-}  // namespace
-
-}  // namespace slimmk
-
-// Every allocation of the program counted, for the peak that the filter's items, plan and set
-// of addresses reach together.
-namespace {
-std::size_t g_allocated = 0;
-std::size_t g_peak = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  auto* block = static_cast<std::size_t*>(std::malloc(size + 16));
-  if (!block) throw std::bad_alloc();
-  *block = size;
-  g_allocated += size;
-  if (g_allocated > g_peak) g_peak = g_allocated;
-  return reinterpret_cast<char*>(block) + 16;
-}
-// GCC takes the free() below for one of a pointer that operator new returned, which it is not:
-// it is the block that malloc() gave the operator new above.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - 16);
-  g_allocated -= *block;
-  std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace slimmk {
-
-namespace {
-
 double UserSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+}
+
+// The resident memory's peak (VmHWM) or its present size (VmRSS), in bytes.
+std::size_t ResidentBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == field + ":") {
+      std::size_t kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
+  }
+  return 0;
+}
+
+// The peak starts again from what is resident now.
+void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// The plain conversion's user times of this run, per size, for the ratios of the others.
+std::map<std::int64_t, std::vector<double>>& PlainUserSeconds() {
+  static std::map<std::int64_t, std::vector<double>> seconds;
+  return seconds;
+}
+
+std::optional<double> PlainMedian(std::int64_t size) {
+  std::vector<double> seconds = PlainUserSeconds()[size];
+  if (seconds.empty()) return std::nullopt;
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2];
 }
 
 // Touches what it is handed.
@@ -103,20 +103,28 @@ const std::string& ChromeExport(std::uint64_t entries) {
 void BM_PlainTidyPage(benchmark::State& state) {
   const std::string& bytes = ChromeExport(static_cast<std::uint64_t>(state.range(0)));
   double user = 0;
+  double peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     TStringList document;
     document.SetText(bytes);
+    ResetResidentPeak();
+    const std::size_t resident = ResidentBytes("VmRSS");
     const double user_before = UserSeconds();
     state.ResumeTiming();
     RewriteAsTidyPage(document, true, std::nullopt);
     benchmark::DoNotOptimize(document.Count());
     state.PauseTiming();
     user += UserSeconds() - user_before;
+    peak = static_cast<double>(bytes.size() + ResidentBytes("VmHWM") - resident) /
+           static_cast<double>(bytes.size());
     { TStringList gone = std::move(document); }
     state.ResumeTiming();
   }
-  state.counters["user_ms"] = user * 1000 / static_cast<double>(state.iterations());
+  user /= static_cast<double>(state.iterations());
+  PlainUserSeconds()[state.range(0)].push_back(user);
+  state.counters["user_ms"] = user * 1000;
+  state.counters["peak_ratio"] = peak;
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
@@ -154,8 +162,8 @@ void TimeChoice(benchmark::State& state, const ChoiceOptions& options, int copie
   std::size_t left_out = 0;
   const double user_before = UserSeconds();
   for (auto _ : state) {
-    const std::size_t before = g_allocated;
-    g_peak = g_allocated;
+    ResetResidentPeak();
+    const std::size_t resident = ResidentBytes("VmRSS");
     BookmarkChoice choice(options);
     for (int k = 0; k < copies; ++k) {
       choice.Reserve(count);
@@ -163,7 +171,8 @@ void TimeChoice(benchmark::State& state, const ChoiceOptions& options, int copie
     }
     CountingSink sink;
     left_out = choice.Deliver(sink, false).links_left_out;
-    held = static_cast<double>(g_peak - before) / static_cast<double>(bytes.size() * copies);
+    held = static_cast<double>(ResidentBytes("VmHWM") - resident) /
+           static_cast<double>(bytes.size() * copies);
     benchmark::DoNotOptimize(sink.bytes_);
   }
   state.counters["user_ms"] =
@@ -174,43 +183,102 @@ void TimeChoice(benchmark::State& state, const ChoiceOptions& options, int copie
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()) * copies);
 }
 
-void BM_ChooseAll(benchmark::State& state) { TimeChoice(state, {}, 1); }
-
-void BM_ChooseNoDuplicates(benchmark::State& state) {
+ChoiceOptions NoDuplicates() {
   ChoiceOptions options;
   options.no_duplicates = true;
-  TimeChoice(state, options, 1);
+  return options;
 }
+
+// The path of the smallest top-level folder with links.
+std::string SmallFolder(std::int64_t entries) {
+  const std::string& bytes = ChromeExport(static_cast<std::uint64_t>(entries));
+  TStringList document;
+  document.SetText(bytes);
+  BookmarkChoice all({});
+  ReadBookmarks(
+      static_cast<std::size_t>(document.Count()),
+      [&](std::size_t i) { return document.LineView(static_cast<std::ptrdiff_t>(i)); }, all);
+  std::size_t fewest = SIZE_MAX;
+  std::string path;
+  for (const FolderListEntry& f : all.FolderList()) {
+    if (f.depth == 0 && f.links != 0 && f.links < fewest) {
+      fewest = f.links;
+      path = f.path;
+    }
+  }
+  return path;
+}
+
+void BM_ChooseAll(benchmark::State& state) { TimeChoice(state, {}, 1); }
+
+void BM_ChooseNoDuplicates(benchmark::State& state) { TimeChoice(state, NoDuplicates(), 1); }
 
 // Two exports of the same bookmarks: every folder joined, every second link left out.
 void BM_ChooseNoDuplicatesTwoExports(benchmark::State& state) {
-  ChoiceOptions options;
-  options.no_duplicates = true;
-  TimeChoice(state, options, 2);
+  TimeChoice(state, NoDuplicates(), 2);
 }
 
 // The smallest top-level folder with links.
 void BM_ChooseSmallFolder(benchmark::State& state) {
-  const std::string& bytes = ChromeExport(static_cast<std::uint64_t>(state.range(0)));
-  std::string path;
-  {
-    TStringList document;
-    document.SetText(bytes);
-    BookmarkChoice all({});
-    ReadBookmarks(
-        static_cast<std::size_t>(document.Count()),
-        [&](std::size_t i) { return document.LineView(static_cast<std::ptrdiff_t>(i)); }, all);
-    std::size_t fewest = SIZE_MAX;
-    for (const FolderListEntry& f : all.FolderList()) {
-      if (f.depth == 0 && f.links != 0 && f.links < fewest) {
-        fewest = f.links;
-        path = f.path;
-      }
-    }
-  }
   ChoiceOptions options;
-  options.folders = {path};
+  options.folders = {SmallFolder(state.range(0))};
   TimeChoice(state, options, 1);
+}
+
+// The page made through the filter, as the program makes it: `copies` exports of the same
+// bytes, each loaded on its own, read into the filter one after another, then the chosen items
+// handed to the page.
+void TimePage(benchmark::State& state, const ChoiceOptions& options, int copies) {
+  const std::string& bytes = ChromeExport(static_cast<std::uint64_t>(state.range(0)));
+  double user = 0;
+  double peak = 0;
+  std::size_t page_bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<TStringList> exports(static_cast<std::size_t>(copies));
+    for (TStringList& e : exports) e.SetText(bytes);
+    ResetResidentPeak();
+    const std::size_t resident = ResidentBytes("VmRSS");
+    const double user_before = UserSeconds();
+    state.ResumeTiming();
+    BookmarkChoice choice(options);
+    const auto read = [&](BookmarkSink& page) {
+      for (const TStringList& e : exports) {
+        const auto count = static_cast<std::size_t>(e.Count());
+        choice.Reserve(count);
+        ReadBookmarks(
+            count, [&e](std::size_t i) { return e.LineView(static_cast<std::ptrdiff_t>(i)); },
+            choice);
+      }
+      choice.Deliver(page, false);
+    };
+    RewriteAsTidyPage(exports.front(), read, true, choice.ChosenTitle());
+    state.PauseTiming();
+    user += UserSeconds() - user_before;
+    const double all = static_cast<double>(bytes.size()) * copies;
+    peak = (all + static_cast<double>(ResidentBytes("VmHWM") - resident)) / all;
+    page_bytes = exports.front().LoadedBytes().size();
+    exports.clear();
+    state.ResumeTiming();
+  }
+  user /= static_cast<double>(state.iterations());
+  state.counters["user_ms"] = user * 1000;
+  if (const std::optional<double> plain = PlainMedian(state.range(0)))
+    state.counters["x_plain"] = user / (*plain * copies);
+  state.counters["peak_ratio"] = peak;
+  state.counters["page_ratio"] =
+      static_cast<double>(page_bytes) / static_cast<double>(bytes.size() * copies);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * copies);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()) * copies);
+}
+
+void BM_PageAll(benchmark::State& state) { TimePage(state, {}, 1); }
+void BM_PageNoDuplicates(benchmark::State& state) { TimePage(state, NoDuplicates(), 1); }
+void BM_PageNoDuplicatesTwoExports(benchmark::State& state) { TimePage(state, NoDuplicates(), 2); }
+void BM_PageSmallFolder(benchmark::State& state) {
+  ChoiceOptions options;
+  options.folders = {SmallFolder(state.range(0))};
+  TimePage(state, options, 1);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -223,6 +291,10 @@ BENCHMARK(BM_ChooseAll)->Apply(Sizes);
 BENCHMARK(BM_ChooseNoDuplicates)->Apply(Sizes);
 BENCHMARK(BM_ChooseNoDuplicatesTwoExports)->Apply(Sizes);
 BENCHMARK(BM_ChooseSmallFolder)->Apply(Sizes);
+BENCHMARK(BM_PageAll)->Apply(Sizes);
+BENCHMARK(BM_PageNoDuplicates)->Apply(Sizes);
+BENCHMARK(BM_PageNoDuplicatesTwoExports)->Apply(Sizes);
+BENCHMARK(BM_PageSmallFolder)->Apply(Sizes);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -48,6 +50,9 @@ TEST(AddressKey, SameWhereABrowserOpensTheSameResource) {
       {"non-ASCII host bytes are not folded", "http://\xC3\x89.com/", "http://\xC3\xA9.com/",
        false},
       {"Turkish I folds to i alone", "http://I.com/", "http://i.com/", true},
+      {"a long host folds in every byte", "HTTP://WWW.SHOP.EXAMPLE.CO.JP/Z",
+       "http://www.shop.example.co.jp/Z", true},
+      {"bytes beside the capitals are not folded", "http://a[b/", "http://a{b/", false},
       {"empty and empty", "", "", true},
       {"empty and a slash", "", "/", false},
   };
@@ -56,6 +61,19 @@ TEST(AddressKey, SameWhereABrowserOpensTheSameResource) {
     EXPECT_EQ(SameAddress(c.b, c.a), c.same) << c.name;
     if (c.same) {
       EXPECT_EQ(AddressHash(c.a), AddressHash(c.b)) << c.name;
+    }
+  }
+}
+
+// The host's case is folded eight bytes at a time: bytes that only look like capitals in part of
+// their bits stay apart, wherever they stand in a word or in the tail after the last word.
+TEST(AddressKey, HashesKeepApartHostBytesThatAreNoCapitals) {
+  const std::string_view hosts[] = {"[", "{", "`", "\xC1", "\xE1", "\xDA", "\xFA"};
+  for (const std::string_view prefix : {"", "abcdefg", "abcdefgh"}) {
+    std::unordered_set<std::uint64_t> hashes;
+    for (const std::string_view host : hosts) {
+      const std::string address = "http://" + std::string(prefix) + std::string(host) + "x/";
+      EXPECT_TRUE(hashes.insert(AddressHash(address)).second) << address;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "rewrite/bookmark_choice.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -13,8 +14,8 @@ namespace slimmk {
 
 namespace {
 
-// How many items ahead the set of addresses is asked for the slot an address will look at.
-constexpr std::uint32_t kPrefetchAhead = 8;
+// How many items ahead the memory an item will need is asked for.
+constexpr std::uint32_t kPrefetchAhead = 16;
 
 // Marks in the page's plan beside the indexes of nodes.
 constexpr std::uint32_t kListStartMark = 0xFFFFFFFE;
@@ -111,7 +112,7 @@ class AddressSet {
  private:
   template <typename HrefOf>
   void Grow(const HrefOf&) {
-    std::vector<std::uint64_t> old = std::move(slots_);
+    std::vector<std::uint64_t, BigAllocator<std::uint64_t>> old = std::move(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
     for (const std::uint64_t slot : old) {
       if (slot == 0) continue;
@@ -124,7 +125,8 @@ class AddressSet {
     }
   }
 
-  std::vector<std::uint64_t> slots_;
+  // In large pages, and given back to the system before the page is written.
+  std::vector<std::uint64_t, BigAllocator<std::uint64_t>> slots_;
   std::size_t count_ = 0;
 };
 
@@ -185,18 +187,13 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
     nodes_[open_lists_.back()].jump = index;
     open_lists_.pop_back();
   }
+  if (no_duplicates_ && item.kind == BookmarkKind::kLink)
+    n.jump = static_cast<std::uint32_t>(AddressHash(href) >> 32);
   nodes_.push_back(n);
-  if (no_duplicates_) {
-    hashes_.push_back(
-        item.kind == BookmarkKind::kLink ? static_cast<std::uint32_t>(AddressHash(href) >> 32) : 0);
-  }
   exports_.back().end = index + 1;
 }
 
-void BookmarkChoice::Reserve(std::size_t items) {
-  nodes_.reserve(nodes_.size() + items);
-  if (no_duplicates_) hashes_.reserve(hashes_.size() + items);
-}
+void BookmarkChoice::Reserve(std::size_t items) { nodes_.reserve(nodes_.size() + items); }
 
 void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
   exports_.at(index).encoding = encoding;
@@ -204,7 +201,8 @@ void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
 
 std::string BookmarkChoice::FolderName(std::uint32_t folder) const {
   const Node& n = nodes_[folder];
-  return WithoutReferences(DecodeToUtf8(Text(n), exports_[n.export_index].encoding));
+  std::string name = DecodeToUtf8(Text(n), exports_[n.export_index].encoding);
+  return name.find('&') == std::string::npos ? name : WithoutReferences(name);
 }
 
 std::vector<BookmarkChoice::Source> BookmarkChoice::TopSources() const {
@@ -330,7 +328,7 @@ class BookmarkChoice::Planner {
  public:
   explicit Planner(const BookmarkChoice& choice) : choice_(choice), nodes_(choice.nodes_) {}
 
-  std::vector<std::uint32_t> Plan(std::vector<Source> top, ChoiceCounts& counts) {
+  BookmarkChoice::Plan Make(std::vector<Source> top, ChoiceCounts& counts) {
     counts_ = &counts;
     plan_.reserve(nodes_.size() + 2);
     if (choice_.no_duplicates_) addresses_.Reserve(choice_.links_);
@@ -350,10 +348,18 @@ class BookmarkChoice::Planner {
     std::uint32_t list_end = kNone;  // the node closing a list of no folder, else a mark
     bool had_entries = false;
     std::size_t left_out = 0;
-    // The level's entries in the plan, separators marked, for the separators left dangling.
-    std::vector<std::pair<std::size_t, bool>> entries;
-    // With --no-duplicates: the folders of the level by name, the first first.
-    std::unordered_map<std::string, std::vector<std::uint32_t>> by_name;
+    // The level's entries on the page, and those of them that are no separator. A separator
+    // stays only between two entries that stay once anything of the level is left out: the
+    // separators that go then are known as they come, without a list of every entry.
+    std::size_t entries = 0;
+    std::size_t non_separators = 0;
+    bool entry_before = false;
+    std::size_t pending_separator = SIZE_MAX;
+    std::vector<std::size_t> dangling_separators;
+    // With --no-duplicates, the level's folders that share their name with another: per folder,
+    // its group; each group lists its folders, the first first, until the first has taken them.
+    std::unordered_map<std::uint32_t, std::uint32_t> group_of;
+    std::vector<std::vector<std::uint32_t>> groups;
   };
 
   std::uint32_t EntryEnd(std::uint32_t i) const {
@@ -366,26 +372,63 @@ class BookmarkChoice::Planner {
     return end;
   }
 
+  static void AddEntry(Frame& f, std::size_t position, bool separator) {
+    ++f.entries;
+    if (!separator) {
+      ++f.non_separators;
+      f.entry_before = true;
+      f.pending_separator = SIZE_MAX;
+    } else if (!f.entry_before || f.pending_separator != SIZE_MAX) {
+      f.dangling_separators.push_back(position);
+    } else {
+      f.pending_separator = position;
+    }
+  }
+
+  // The folders of a level with the same name as another, grouped: names are taken only on
+  // levels of two folders or more, each once.
+  void GroupByName(Frame& f) {
+    std::vector<std::uint32_t> folders;
+    for (const Source& s : f.sources) {
+      for (std::uint32_t i = s.begin; i < s.end;) {
+        const Node& n = nodes_[i];
+        if (Kind(n) == BookmarkKind::kFolder && !n.excluded) folders.push_back(i);
+        if (s.top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd))
+          ++i;
+        else
+          i = EntryEnd(i);
+      }
+    }
+    if (folders.size() < 2) return;
+    std::vector<std::pair<std::string, std::uint32_t>> named;
+    named.reserve(folders.size());
+    for (const std::uint32_t folder : folders)
+      named.emplace_back(choice_.FolderName(folder), folder);
+    // Stable: the folders of one name stay in the page's order, the first first.
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < named.size();) {
+      std::size_t run = k + 1;
+      while (run < named.size() && named[run].first == named[k].first) ++run;
+      if (run - k > 1) {
+        const auto group = static_cast<std::uint32_t>(f.groups.size());
+        std::vector<std::uint32_t>& members = f.groups.emplace_back();
+        for (std::size_t m = k; m < run; ++m) {
+          members.push_back(named[m].second);
+          f.group_of.emplace(named[m].second, group);
+        }
+      }
+      k = run;
+    }
+  }
+
   void Push(std::vector<Source> sources, std::uint32_t list_end) {
     Frame f;
     f.start = f.list_mark = plan_.size() - 1;
     f.list_end = list_end;
     f.sources = std::move(sources);
     if (!f.sources.empty()) f.at = f.sources.front().begin;
-    if (choice_.no_duplicates_) {
-      for (const Source& s : f.sources) {
-        for (std::uint32_t i = s.begin; i < s.end;) {
-          const Node& n = nodes_[i];
-          if (Kind(n) == BookmarkKind::kFolder && !n.excluded) {
-            f.by_name[choice_.FolderName(i)].push_back(i);
-          }
-          if (s.top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd))
-            ++i;
-          else
-            i = EntryEnd(i);
-        }
-      }
-    }
+    if (choice_.no_duplicates_) GroupByName(f);
     frames_.push_back(std::move(f));
   }
 
@@ -411,29 +454,32 @@ class BookmarkChoice::Planner {
     const std::size_t position = plan_.size();
     switch (Kind(n)) {
       case BookmarkKind::kLink:
-        // The set is far larger than the caches: each look costs a trip to memory unless asked
-        // for ahead.
-        if (choice_.no_duplicates_ && i + kPrefetchAhead < nodes_.size()) {
-          addresses_.Prefetch(choice_.hashes_[i + kPrefetchAhead]);
-        }
-        if (choice_.no_duplicates_ && n.has_href && n.href_size != 0 &&
-            !addresses_.Insert(i, choice_.hashes_[i], choice_.Href(n),
-                               [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
-          ++counts_->links_left_out;
-          ++f.left_out;
-          return;
+        if (choice_.no_duplicates_) {
+          // The set is far larger than the caches: each look costs a trip to memory unless asked
+          // for ahead.
+          if (i + kPrefetchAhead < nodes_.size()) {
+            const Node& ahead = nodes_[i + kPrefetchAhead];
+            if (Kind(ahead) == BookmarkKind::kLink) addresses_.Prefetch(ahead.jump);
+          }
+          if (n.has_href && n.href_size != 0 &&
+              !addresses_.Insert(i, n.jump, choice_.Href(n),
+                                 [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
+            ++counts_->links_left_out;
+            ++f.left_out;
+            return;
+          }
         }
         plan_.push_back(i);
         if (f.at == i + 2) plan_.push_back(i + 1);
-        f.entries.emplace_back(position, false);
+        AddEntry(f, position, false);
         return;
       case BookmarkKind::kSeparator:
         plan_.push_back(i);
-        f.entries.emplace_back(position, true);
+        AddEntry(f, position, true);
         return;
       case BookmarkKind::kDescription:
         plan_.push_back(i);
-        f.entries.emplace_back(position, false);
+        AddEntry(f, position, false);
         return;
       case BookmarkKind::kListStart:
       case BookmarkKind::kListEnd:
@@ -446,28 +492,28 @@ class BookmarkChoice::Planner {
         break;
     }
     if (n.excluded) return;
-    std::vector<std::uint32_t> members{i};
-    if (choice_.no_duplicates_) {
-      auto it = f.by_name.find(choice_.FolderName(i));
-      if (it != f.by_name.end()) {
-        if (it->second.front() != i) {
-          ++f.left_out;  // joined into the first of its name, already on the page
-          return;
-        }
-        members.swap(it->second);
-        it->second = {i};  // the later ones still find the first
-        counts_->folders_joined += members.size() - 1;
+    std::vector<Source> lists;
+    const auto add_list = [&](std::uint32_t folder) {
+      const std::uint32_t list = nodes_[folder].jump;
+      if (list != kNone) lists.push_back({list + 1, nodes_[list].jump, false});
+    };
+    const auto group = f.group_of.find(i);
+    if (group == f.group_of.end()) {
+      add_list(i);
+    } else {
+      std::vector<std::uint32_t>& members = f.groups[group->second];
+      if (members.front() != i) {
+        ++f.left_out;  // joined into the first of its name, already on the page
+        return;
       }
+      for (const std::uint32_t m : members) add_list(m);
+      counts_->folders_joined += members.size() - 1;
+      members = {i};  // the later ones still find the first
     }
     plan_.push_back(i);
     if (HasDescription(i)) plan_.push_back(i + 1);
-    std::vector<Source> lists;
-    for (const std::uint32_t m : members) {
-      const std::uint32_t list = nodes_[m].jump;
-      if (list != kNone) lists.push_back({list + 1, nodes_[list].jump, false});
-    }
     if (lists.empty()) {
-      f.entries.emplace_back(position, false);
+      AddEntry(f, position, false);
       return;
     }
     plan_.push_back(kListStartMark);
@@ -485,25 +531,11 @@ class BookmarkChoice::Planner {
   void End() {
     Frame f = std::move(frames_.back());
     frames_.pop_back();
-    std::size_t kept = 0;
+    std::size_t kept = f.entries;
     if (choice_.no_duplicates_ && f.left_out != 0) {
-      // A separator stays only between two entries that stay.
-      bool before = false;
-      std::size_t pending = SIZE_MAX;
-      for (const auto& [position, separator] : f.entries) {
-        if (!separator) {
-          pending = SIZE_MAX;
-          before = true;
-          ++kept;
-        } else if (!before || pending != SIZE_MAX) {
-          plan_[position] = kLeftOut;
-        } else {
-          pending = position;
-        }
-      }
-      if (pending != SIZE_MAX) plan_[pending] = kLeftOut;
-    } else {
-      kept = f.entries.size();
+      for (const std::size_t position : f.dangling_separators) plan_[position] = kLeftOut;
+      if (f.pending_separator != SIZE_MAX) plan_[f.pending_separator] = kLeftOut;
+      kept = f.non_separators;
     }
     const bool top = frames_.empty();
     if (kept == 0) {
@@ -514,18 +546,18 @@ class BookmarkChoice::Planner {
         ++frames_.back().left_out;
       } else {
         plan_.resize(f.list_mark);  // nothing under it on the page: a folder without a list
-        if (f.list_end == kNone) frames_.back().entries.emplace_back(f.start, false);
+        if (f.list_end == kNone) AddEntry(frames_.back(), f.start, false);
       }
       return;
     }
     plan_.push_back(f.list_end == kNone ? kListEndMark : f.list_end);
-    if (!top) frames_.back().entries.emplace_back(f.start, false);
+    if (!top) AddEntry(frames_.back(), f.start, false);
   }
 
   const BookmarkChoice& choice_;
-  const std::vector<Node>& nodes_;
+  const Nodes& nodes_;
   std::vector<Frame> frames_;
-  std::vector<std::uint32_t> plan_;
+  BookmarkChoice::Plan plan_;
   AddressSet addresses_;
   ChoiceCounts* counts_ = nullptr;
 };
@@ -573,13 +605,21 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
   }
 
   ChoiceCounts counts;
-  const std::vector<std::uint32_t> plan = Planner(*this).Plan(std::move(top), counts);
+  const Plan plan = Planner(*this).Make(std::move(top), counts);
 
   page.Head(to_utf8            ? std::string_view("UTF-8")
             : exports_.empty() ? std::string_view()
                                : std::string_view(exports_.front().declared_charset));
   std::string text, href;
-  for (const std::uint32_t k : plan) {
+  for (std::size_t p = 0; p < plan.size(); ++p) {
+    // The texts lie far apart in the exports, long out of the caches: each costs a trip to
+    // memory unless asked for ahead.
+    if (p + kPrefetchAhead < plan.size() && plan[p + kPrefetchAhead] < kLeftOut) {
+      const Node& ahead = nodes_[plan[p + kPrefetchAhead]];
+      __builtin_prefetch(ahead.text);
+      __builtin_prefetch(ahead.href);
+    }
+    const std::uint32_t k = plan[p];
     BookmarkItem item{};
     if (k == kLeftOut) continue;
     if (k == kListStartMark || k == kListEndMark) {

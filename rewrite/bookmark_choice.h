@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/memory.h"
 #include "rewrite/bookmark_reader.h"
 #include "rewrite/text_decoder.h"
 
@@ -80,6 +81,8 @@ class BookmarkChoice final : public BookmarkSink {
     std::uint32_t text_size = 0;
     std::uint32_t href_size = 0;
     // A list start: the index of its end. A folder: the index of the list that holds its entries.
+    // A link, with --no-duplicates: 32 bits of its address's hash, taken while the reader has the
+    // address's bytes at hand rather than in a second pass over the whole export.
     std::uint32_t jump = kNone;
     std::uint8_t kind_value = 0;  // a BookmarkKind, in a byte: a node is 32 bytes
     bool has_href : 1 = false;
@@ -99,6 +102,10 @@ class BookmarkChoice final : public BookmarkSink {
     bool top = false;
   };
   class Planner;
+  // An export's items come in large pages: touching fresh memory 4 KB at a time would cost
+  // about as much as the items' reading.
+  using Nodes = std::vector<Node, BigAllocator<Node>>;
+  using Plan = std::vector<std::uint32_t, BigAllocator<std::uint32_t>>;
 
   static BookmarkKind Kind(const Node& n) { return static_cast<BookmarkKind>(n.kind_value); }
   std::string_view Text(const Node& n) const { return {n.text, n.text_size}; }
@@ -112,12 +119,9 @@ class BookmarkChoice final : public BookmarkSink {
   std::vector<std::vector<std::string>> excludes_;
   std::vector<std::string> folder_paths_, exclude_paths_;
   bool no_duplicates_ = false;
-  std::vector<Node> nodes_;
+  Nodes nodes_;
   std::vector<Export> exports_;
   std::size_t links_ = 0;
-  // With --no-duplicates: per node, 32 bits of its address's hash, taken while the reader has
-  // the address's bytes at hand rather than in a second pass over the whole export.
-  std::vector<std::uint32_t> hashes_;
   std::vector<std::uint32_t> open_lists_;  // while reading: the list starts not yet ended
   std::deque<std::string> copies_;         // the texts the reader copied
 };
