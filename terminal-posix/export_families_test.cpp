@@ -34,13 +34,6 @@ ProgramRunResult RunSlimmk(const std::vector<std::string>& arguments,
   return RunTerminalProgram(arguments, options);
 }
 
-std::string WithoutTargets(std::string page) {
-  const std::string target = " TARGET=\"Slimmk\"";
-  for (std::size_t at; (at = page.find(target)) != std::string::npos;)
-    page.erase(at, target.size());
-  return page;
-}
-
 // The expected pages are titled お気に入り, as in a Japanese locale.
 TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
   TempDir dir;
