@@ -1245,16 +1245,20 @@ void EdgeStore(const Setup& s) {
       UserFolder(CSIDL_LOCAL_APPDATA, {L"Microsoft", L"Edge", L"User Data", L"Default"}, made);
   const std::wstring store = profile + L"\\Bookmarks";
   WriteWideFile(store, bytes);
-  {
-    WideProgram program(s, L" \"" + store + L"\"");
+  // Yes to both questions, the page saved as `name` in the scenario's folder and compared.
+  auto save_page = [&](WideProgram& program, const std::string& name, const std::string& what) {
     AnswerQuestions(program, language, IDYES);
-    if (HWND dialog = WideSaveDialog(program, language, store, "save-dialog-store")) {
-      TypeWideFileName(dialog, Wide(s.folder) + L"\\argument.htm");
+    if (HWND dialog = WideSaveDialog(program, language, store, "save-dialog-" + name)) {
+      TypeWideFileName(dialog, Wide(s.folder + "\\" + name + ".htm"));
       Answer(dialog, IDOK);
     }
     program.ExpectExit(0);
-    ExpectExpectedPage(ReadFile(s.folder + "\\argument.htm"), expected,
-                       "the page of Edge's bookmarks given as the argument");
+    ExpectExpectedPage(ReadFile(s.folder + "\\" + name + ".htm"), expected,
+                       "the page of Edge's bookmarks " + what);
+  };
+  {
+    WideProgram program(s, L" \"" + store + L"\"");
+    save_page(program, "argument", "given as the argument");
   }
   {
     WideProgram program(s, L"");
@@ -1268,14 +1272,7 @@ void EdgeStore(const Setup& s) {
       TypeWideFileName(dialog, store);
       Answer(dialog, IDOK);
     }
-    AnswerQuestions(program, language, IDYES);
-    if (HWND dialog = WideSaveDialog(program, language, store, "save-dialog-store-chosen")) {
-      TypeWideFileName(dialog, Wide(s.folder) + L"\\chosen.htm");
-      Answer(dialog, IDOK);
-    }
-    program.ExpectExit(0);
-    ExpectExpectedPage(ReadFile(s.folder + "\\chosen.htm"), expected,
-                       "the page of Edge's bookmarks chosen in the open dialog");
+    save_page(program, "chosen", "chosen in the open dialog");
   }
   Expect(ReadWideFile(store) == bytes, "Edge's bookmarks untouched");
   DeleteFileW(store.c_str());
