@@ -14,7 +14,7 @@ target_compile_definitions(slimmk_tests PRIVATE
 # The real program, driven by a second program that plays the user.
 add_executable(slimmk_driver testing/slimmk_driver-win32.cpp)
 target_compile_definitions(slimmk_driver PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(slimmk_driver PRIVATE user32 gdi32 ole32 shell32 uuid)
+target_link_libraries(slimmk_driver PRIVATE user32 gdi32 ole32 uuid)
 add_dependencies(slimmk_driver slimmk)
 
 # The 32-bit build is only built: no emulator runs its tests.

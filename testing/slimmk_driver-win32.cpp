@@ -1208,13 +1208,14 @@ void ChooseFileType(HWND dialog, int index) {
                reinterpret_cast<LPARAM>(combo));
 }
 
-// A folder of the user's profile with the folders below it, made where missing; the ones made
-// are added to `made`, deepest last.
-std::wstring UserFolder(int csidl, const std::vector<std::wstring>& below,
+// A folder of the user's profile, named by its environment variable (%LOCALAPPDATA%, %APPDATA%),
+// with the folders below it, made where missing; the ones made are added to `made`, deepest
+// last.
+std::wstring UserFolder(const wchar_t* variable, const std::vector<std::wstring>& below,
                         std::vector<std::wstring>& made) {
   wchar_t base[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, 0, base))) {
-    Fail("no folder of the user's profile " + std::to_string(csidl));
+  if (GetEnvironmentVariableW(variable, base, MAX_PATH) == 0) {
+    Fail("no folder of the user's profile in %" + Utf8(variable) + "%");
   }
   std::wstring folder = base;
   for (const std::wstring& name : below) {
@@ -1242,7 +1243,7 @@ void EdgeStore(const Setup& s) {
   const std::string expected = root + "\\testing\\data\\stores\\edge.new-window.htm";
   std::vector<std::wstring> made;
   const std::wstring profile =
-      UserFolder(CSIDL_LOCAL_APPDATA, {L"Microsoft", L"Edge", L"User Data", L"Default"}, made);
+      UserFolder(L"LOCALAPPDATA", {L"Microsoft", L"Edge", L"User Data", L"Default"}, made);
   const std::wstring store = profile + L"\\Bookmarks";
   WriteWideFile(store, bytes);
   // Yes to both questions, the page saved as `name` in the scenario's folder and compared.
@@ -1287,7 +1288,7 @@ void PlacesDatabase(const Setup& s) {
   const Language& language = UsersLanguage();
   std::vector<std::wstring> made;
   const std::wstring profile = UserFolder(
-      CSIDL_APPDATA, {L"Mozilla", L"Firefox", L"Profiles", L"slimmk.default-release"}, made);
+      L"APPDATA", {L"Mozilla", L"Firefox", L"Profiles", L"slimmk.default-release"}, made);
   const std::wstring database = profile + L"\\places.sqlite";
   // An SQLite database is told by its header.
   const std::string bytes =
