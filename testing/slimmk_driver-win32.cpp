@@ -1075,6 +1075,16 @@ void TypeWideFileName(HWND dialog, const std::wstring& path) {
   }
 }
 
+// A box that tells and offers OK only: its text in the user's language, then OK.
+void ReadAndCloseOkBox(HWND b, const std::wstring& text, const std::string& what,
+                       const std::string& shot) {
+  ExpectWideEq(WideBoxText(b), text, what + " text");
+  const Box box = ReadBox(b);
+  Expect(box.ok && !box.yes && !box.no && !box.cancel, what + " offers OK only");
+  SaveScreenshot(b, shot);
+  Answer(b, IDOK);
+}
+
 // The page's title line: the classic page keeps its Shift-JIS お気に入り in every language.
 void ExpectClassicTitle(const std::string& page) {
   const std::string title = "<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>";
@@ -1171,11 +1181,7 @@ void ForeignRejected(const Setup& s) {
   // The box has the caption the system gives a box without one, in the system's language.
   if (HWND b =
           program.WaitFor("rejection box", [](HWND h) { return ClassOf(h) == kDialogClass; })) {
-    ExpectWideEq(WideBoxText(b), language.rejection, "rejection text");
-    const Box box = ReadBox(b);
-    Expect(box.ok && !box.yes && !box.no && !box.cancel, "rejection offers OK only");
-    SaveScreenshot(b, "rejection-box");
-    Answer(b, IDOK);
+    ReadAndCloseOkBox(b, language.rejection, "rejection", "rejection-box");
   }
   program.ExpectExit(0);
   Expect(ReadWideFile(input) == content, "rejected file untouched");
@@ -1298,11 +1304,7 @@ void PlacesDatabase(const Setup& s) {
   // The conversion asks its question before it reads a browser's store.
   if (HWND q = program.WaitForDialog("new-window question", language.question)) Answer(q, IDNO);
   if (HWND b = program.WaitForDialog("error box", L"Slimmark")) {
-    ExpectWideEq(WideBoxText(b), language.no_database, "the database's error text");
-    const Box box = ReadBox(b);
-    Expect(box.ok && !box.yes && !box.no && !box.cancel, "error box offers OK only");
-    SaveScreenshot(b, "places-database");
-    Answer(b, IDOK);
+    ReadAndCloseOkBox(b, language.no_database, "the database's error box", "places-database");
   }
   program.ExpectExit(1);
   Expect(ReadWideFile(database) == bytes, "the database untouched");
