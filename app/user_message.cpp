@@ -52,8 +52,15 @@ constexpr char kStoreUnknownSchemaBrief[] =
 constexpr char kStoreNoLz4[] = "This build cannot read Firefox's compressed backups (.jsonlz4)";
 constexpr char kStoreNoLz4Brief[] =
     "this build cannot read Firefox's compressed backups (.jsonlz4)";
-constexpr char kStoreNoSqlite[] = "This build cannot read Firefox's places.sqlite";
-constexpr char kStoreNoSqliteBrief[] = "this build cannot read Firefox's places.sqlite";
+// Where the database cannot be read (the Windows program, the web page), the user is told what
+// the file is and how Firefox gives the same bookmarks in a file that can be.
+constexpr char kStoreNoSqlite[] =
+    "This is Firefox's bookmark database (places.sqlite), which this build cannot read. In "
+    "Firefox, open the Library (Ctrl+Shift+O), choose Import and Backup, then Export Bookmarks to "
+    "HTML or Backup, and open the file it saves";
+constexpr char kStoreNoSqliteBrief[] =
+    "Firefox's bookmark database, which this build cannot read: export the bookmarks to HTML "
+    "or back them up in Firefox's Library (Ctrl+Shift+O, Import and Backup)";
 constexpr char kNoSuchFolder[] = "There is no folder %s; the top-level folders are %s";
 constexpr char kNoSuchFolderBrief[] = "no folder %s; the top-level folders are %s";
 constexpr char kNoFolders[] = "There is no folder %s: the export has no folders";

@@ -46,7 +46,7 @@ string(REPLACE "\\\\" "\\" slimmk_program_arg "${slimmk_program_windows}")
 # The driver plays each scenario against Slimmk.exe and checks the result.
 foreach(scenario
     save-over-input open-cancelled rejected no-and-no save-as-new-name error-box utf8-export
-    read-only-target relative-input started-minimized started-maximized)
+    read-only-target relative-input started-minimized started-maximized edge-store)
   add_test(NAME windows_program.${scenario}
            COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
   set_tests_properties(windows_program.${scenario} PROPERTIES
@@ -57,7 +57,8 @@ endforeach()
 # through the argument, the open dialog and the save dialog: the texts in the user's language.
 foreach(locale ja_JP.UTF-8 de_DE.UTF-8 zh_CN.UTF-8)
   string(REGEX REPLACE "\\..*" "" language ${locale})
-  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box foreign-rejected)
+  foreach(scenario foreign-argument foreign-open-dialog foreign-error-box foreign-rejected
+                   places-database)
     add_test(NAME windows_program.${language}.${scenario}
              COMMAND slimmk_driver ${scenario} ${slimmk_program_arg} ${slimmk_sample_arg})
     set_tests_properties(windows_program.${language}.${scenario} PROPERTIES

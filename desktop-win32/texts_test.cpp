@@ -85,7 +85,7 @@ TEST(Texts, EnglishTableSpeaksAsTheTerminalProgram) {
   EXPECT_EQ(LoadText(TextId::kSaveQuestion, kEnglish), L"Done.\r\n\r\nSave the page?");
   EXPECT_EQ(LoadText(TextId::kFavorites, kEnglish), L"Favorites");
   // Every text is there in every language.
-  for (unsigned id = 1; id <= static_cast<unsigned>(TextId::kFavorites); ++id) {
+  for (unsigned id = 1; id <= static_cast<unsigned>(TextId::kStoreFilter); ++id) {
     EXPECT_FALSE(LoadText(static_cast<TextId>(id), kEnglish).empty()) << id;
     EXPECT_FALSE(LoadText(static_cast<TextId>(id), kJapanese).empty()) << id;
   }

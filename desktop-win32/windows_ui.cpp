@@ -36,8 +36,9 @@ DWORD DialogFlags(unsigned options) {
 }
 
 template <typename Show>
-bool RunFileDialog(TFileDialog& dialog, HWND owner, TextId title, Show show) {
-  FileDialogCall call(dialog, owner, LoadText(title), LoadText(TextId::kFileFilter));
+bool RunFileDialog(TFileDialog& dialog, HWND owner, TextId title, const std::wstring& filter,
+                   Show show) {
+  FileDialogCall call(dialog, owner, LoadText(title), filter);
   BOOL chosen;
   {
     TaskWindowsDisabled others(owner);
@@ -103,6 +104,14 @@ std::wstring FileDialogFilter(const std::wstring& filter) {
   return out;
 }
 
+std::wstring OpenDialogFilter() {
+  return LoadText(TextId::kFileFilter) + L"|" + LoadText(TextId::kStoreFilter);
+}
+
+std::wstring OpenDialogFilter(LANGID language) {
+  return LoadText(TextId::kFileFilter, language) + L"|" + LoadText(TextId::kStoreFilter, language);
+}
+
 std::wstring ErrorBoxWideText(const Exception& error) {
   const auto pattern = ErrorPattern(error);
   std::wstring text = pattern ? Fill(LoadText(pattern->first), WideFromUtf8(pattern->second))
@@ -138,11 +147,13 @@ FileDialogCall::FileDialogCall(const TFileDialog& dialog, HWND owner, const std:
 std::string FileDialogCall::FileName() const { return Utf8FromWide(file_.data()); }
 
 bool WindowsUi::Execute(TOpenDialog& dialog) {
-  return RunFileDialog(dialog, application_.Handle(), TextId::kOpenTitle, &GetOpenFileNameW);
+  return RunFileDialog(dialog, application_.Handle(), TextId::kOpenTitle, OpenDialogFilter(),
+                       &GetOpenFileNameW);
 }
 
 bool WindowsUi::Execute(TSaveDialog& dialog) {
-  return RunFileDialog(dialog, application_.Handle(), TextId::kSaveTitle, &GetSaveFileNameW);
+  return RunFileDialog(dialog, application_.Handle(), TextId::kSaveTitle,
+                       LoadText(TextId::kFileFilter), &GetSaveFileNameW);
 }
 
 BoxResult WindowsUi::ShowMessageBox(const MessageBoxRequest& request) {

@@ -26,6 +26,11 @@ class EFileDialogError : public Exception {
 // ending in two NULs.
 std::wstring FileDialogFilter(const std::wstring& filter);
 
+// The open dialog's filter in the user's language, or in one table's: the save dialog's two
+// (pages, all files) first, then the files that browsers keep their own bookmarks in.
+std::wstring OpenDialogFilter();
+std::wstring OpenDialogFilter(LANGID language);
+
 // The text the error box shows for `error`, in the user's language: its pattern from the string
 // tables with the argument (a path as UTF-8, or a number) in place, a full stop added as
 // ErrorBoxText adds it.

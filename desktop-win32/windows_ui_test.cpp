@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "classlib/exceptions.h"
@@ -21,6 +22,46 @@ TEST(FileDialogFilter, PairsBecomeNulSeparatedList) {
   EXPECT_EQ(FileDialogFilter(L""), std::wstring(L"\0\0", 2));
   // ポ keeps its place: the filter is no longer bytes whose second one could be "|".
   EXPECT_EQ(FileDialogFilter(L"\u30DD|*.a"), std::wstring(L"\u30DD\0*.a\0\0", 7));
+}
+
+// The open dialog's list of file types as the dialog gets it: pages and all files first, as they
+// always were, then the browsers' own bookmark files, in each language; the save dialog keeps
+// the first two.
+TEST(OpenDialogFilter, OffersBrowsersBookmarkFilesAfterTheClassicTwo) {
+  using namespace std::string_literals;
+  const std::wstring stores =
+      L"(Bookmarks;*.json;*.jsonlz4;places.sqlite)\0Bookmarks;*.json;*.jsonlz4;places.sqlite\0\0"s;
+  const struct {
+    LANGID language;
+    std::wstring all_files;
+    std::wstring bookmark_files;
+  } cases[] = {
+      {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), L"All Files", L"Browser bookmark files"},
+      // 全てのファイル, ブラウザのブックマーク ファイル
+      {MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), L"\u5168\u3066\u306E\u30D5\u30A1\u30A4\u30EB",
+       L"\u30D6\u30E9\u30A6\u30B6\u306E\u30D6\u30C3\u30AF\u30DE\u30FC\u30AF "
+       L"\u30D5\u30A1\u30A4\u30EB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    TOpenDialog dialog = MakeOpenDialog1();
+    FileDialogCall call(dialog, nullptr, L"", OpenDialogFilter(c.language));
+    const std::wstring expected = L"HTML File (*.htm;*.html)\0*.htm;*.html\0"s + c.all_files +
+                                  L" (*.*)\0*.*\0"s + c.bookmark_files + L" " + stores;
+    // The list ends at its first empty string: read up to the two NULs that end it.
+    const wchar_t* filter = call.get()->lpstrFilter;
+    std::size_t length = 0;
+    while (filter[length] != L'\0' || filter[length + 1] != L'\0') ++length;
+    EXPECT_EQ(std::wstring(filter, length + 2), expected);
+    EXPECT_EQ(call.get()->nFilterIndex, 1u);
+    EXPECT_EQ(FileDialogFilter(LoadText(TextId::kFileFilter, c.language)),
+              expected.substr(0, expected.find(c.bookmark_files)) + std::wstring(1, L'\0'));
+  }
+  // The program's own dialog in the user's language (Japanese in the tests' Wine) is one of them.
+  EXPECT_EQ(OpenDialogFilter(),
+            OpenDialogFilter(PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
+                                 ? MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT)
+                                 : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
 }
 
 TEST(FileDialogCall, OpenDialogSettings) {

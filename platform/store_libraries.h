@@ -23,12 +23,15 @@ bool CanReadPlacesDatabases();
 // `size` bytes.
 void DecompressLz4Block(std::string_view block, char* out, std::size_t size);
 
-// Reads Firefox's bookmarks from the database whose bytes are `database` (as loaded from
-// `path`; its write-ahead log, `path`-wal, is read beside it where it exists), and hands `sink`
-// the same items as the reader of Firefox's JSON backups: Head("UTF-8"), the roots of the menu,
-// the toolbar, other and mobile bookmarks as folders of the top level (the tags left out), and
-// their entries in Firefox's order. The database is read from a copy in a private temporary
-// folder: a running Firefox is neither blocked nor changed. Throws EBookmarkStoreError.
+// Reads Firefox's bookmarks from the database at `path` (or, where `path` is no regular file,
+// such as standard input, from its bytes `database` as loaded), and hands `sink` the same items
+// as the reader of Firefox's JSON backups: Head("UTF-8"), the roots of the menu, the toolbar,
+// other and mobile bookmarks as folders of the top level (the tags left out), and their entries
+// in Firefox's order. The database is read from a copy in a private temporary folder, taken with
+// its write-ahead log (`path`-wal) and rollback journal (`path`-journal) and taken again where
+// Firefox wrote meanwhile, so that the copy holds the last committed state: a running Firefox
+// is neither blocked nor changed, even one that holds the database locked. Throws
+// EBookmarkStoreError (kDatabaseLocked where the files never held still long enough to copy).
 void ReadPlacesDatabase(std::string_view database, const std::string& path,
                         const StoreNaming& naming, BookmarkSink& sink);
 

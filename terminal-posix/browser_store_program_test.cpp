@@ -139,6 +139,23 @@ TEST(BrowserStoreProgram, NamesFirefoxsRootsInTheUsersLanguage) {
             "</UL><p>\r\n");
 }
 
+// Edge's `Bookmarks` as Edge writes it on Windows (CR LF, its own keys and names): the page
+// expected of it, which the Windows program must make too (its Japanese, as the tests' Wine
+// speaks). Answered No, the same page without a target.
+TEST(BrowserStoreProgram, EdgesSampleGivesItsExpectedPage) {
+  TempDir dir;
+  const std::string store = std::string(SLIMMK_SOURCE_DIR) + "/samples/stores/edge/Bookmarks";
+  const std::string expected =
+      ReadBytes(std::string(SLIMMK_SOURCE_DIR) + "/testing/data/stores/edge.new-window.htm");
+  const std::string out = dir.File("page.htm");
+  ProgramRunResult run = RunSlimmk({"--new-window", "-o", out, store}, "ja_JP.UTF-8");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(MaskTimestamp(ReadBytes(out)), expected);
+  run = RunSlimmk({"--same-window", "-o", out, store}, "ja_JP.UTF-8");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(MaskTimestamp(ReadBytes(out)), WithoutTargets(expected));
+}
+
 TEST(BrowserStoreProgram, AStoreThatCannotBeReadIsToldAndNothingIsSaved) {
   TempDir dir;
   const std::string chromium = kChromium;

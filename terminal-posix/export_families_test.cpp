@@ -24,13 +24,6 @@ const std::string kExpected = std::string(SLIMMK_SOURCE_DIR) + "/testing/data/ex
 const char* const kFamilies[] = {"ie8-utf8-bom", "chrome",         "firefox",
                                  "safari",       "netscape4-sjis", "bookmark-service"};
 
-std::string WithoutTargets(std::string page) {
-  const std::string target = " TARGET=\"Slimmk\"";
-  for (std::size_t at; (at = page.find(target)) != std::string::npos;)
-    page.erase(at, target.size());
-  return page;
-}
-
 // The expected pages are titled お気に入り, as in a Japanese locale.
 TEST(ExportFamilies, EachSampleGivesItsExpectedPage) {
   TempDir dir;

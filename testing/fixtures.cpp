@@ -65,6 +65,13 @@ std::string MaskTimestamp(const std::string& page) {
   return std::regex_replace(page, stamp, std::string(kMaskedTimestamp) + "\r\n");
 }
 
+std::string WithoutTargets(std::string page) {
+  const std::string target = " TARGET=\"Slimmk\"";
+  for (std::size_t at; (at = page.find(target)) != std::string::npos;)
+    page.erase(at, target.size());
+  return page;
+}
+
 TimestampSource FixedTimestamp() {
   return TimestampSource(&FixedReading, DateTimeSeparators{'/', ':'});
 }

@@ -23,6 +23,9 @@ std::string SmallExportPage(bool new_window, const std::string& timestamp_line);
 inline constexpr char kMaskedTimestamp[] = "Last Modified: yyyy/mm/dd hh:nn:ss";
 std::string MaskTimestamp(const std::string& page);
 
+// A page as it is when the links keep their window: without a single TARGET attribute.
+std::string WithoutTargets(std::string page);
+
 // A clock that reads 2000-01-02 03:04:05.999, with the separators "/" and ":", so that a
 // page's time stamp line is "Last Modified: 2000/01/02 03:04:05".
 TimestampSource FixedTimestamp();

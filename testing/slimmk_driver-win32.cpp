@@ -651,10 +651,29 @@ void ErrorBox(const Setup& s) {
   program.ExpectExit(1);
 }
 
+// The source tree, two folders above the sample export.
+std::string SourceRoot(const Setup& s) {
+  return s.sample.substr(0, s.sample.rfind('\\', s.sample.rfind('\\') - 1));
+}
+
+// Checks the page against the expected page of the terminal program, whose time stamp is
+// masked.
+void ExpectExpectedPage(std::string page, const std::string& expected_path,
+                        const std::string& what) {
+  const std::string head = "Last Modified: ";
+  const std::size_t at = page.find(head);
+  if (at == std::string::npos || !LooksLikeTimestamp(page.substr(at, head.size() + 19))) {
+    Fail("no time stamp in " + what + ": " + Show(page.substr(0, 200)));
+    return;
+  }
+  page.replace(at + head.size(), 19, "yyyy/mm/dd hh:nn:ss");
+  ExpectEq(page, ReadFile(expected_path), what);
+}
+
 // An export of Chrome's layout in UTF-8: the page of the tolerant reader, in UTF-8, as the
 // terminal program makes it (the expected page beside the sample, its time stamp masked).
 void Utf8Export(const Setup& s) {
-  const std::string root = s.sample.substr(0, s.sample.rfind('\\', s.sample.rfind('\\') - 1));
+  const std::string root = SourceRoot(s);
   std::string input = s.folder + "\\chrome.htm";
   WriteFile(input, ReadFile(root + "\\samples\\exports\\chrome.htm"));
   Program program(s.exe, s.folder, " \"" + input + "\"");
@@ -669,16 +688,9 @@ void Utf8Export(const Setup& s) {
     Answer(dialog, IDOK);
   }
   program.ExpectExit(0);
-  std::string page = ReadFile(s.folder + "\\page.htm");
-  const std::string head = "Last Modified: ";
-  const std::size_t at = page.find(head);
-  if (at == std::string::npos || !LooksLikeTimestamp(page.substr(at, head.size() + 19))) {
-    Fail("no time stamp in the page: " + Show(page.substr(0, 200)));
-    return;
-  }
-  page.replace(at + head.size(), 19, "yyyy/mm/dd hh:nn:ss");
-  ExpectEq(page, ReadFile(root + "\\testing\\data\\exports\\chrome.new-window.htm"),
-           "the page of the UTF-8 export");
+  ExpectExpectedPage(ReadFile(s.folder + "\\page.htm"),
+                     root + "\\testing\\data\\exports\\chrome.new-window.htm",
+                     "the page of the UTF-8 export");
 }
 
 // Saving over a read-only file: the create error, and the file stays as it was.
@@ -792,6 +804,10 @@ struct Language {
   std::wstring open_title, save_title, question, new_window, save, create_head, create_tail;
   std::string tidy_title;  // the title of a page of another layout, UTF-8
   std::wstring rejection;  // the box for a file that is no export
+  // The open dialog's file types, as its list shows them.
+  std::vector<std::wstring> file_types;
+  // The error box for Firefox's database, which the Windows program cannot read.
+  std::wstring no_database;
 };
 
 const Language kJapanese = {
@@ -814,6 +830,21 @@ const Language kJapanese = {
     L"\u6709\u52B9\u306A\u30A8\u30AF\u30B9\u30DD\u30FC\u30C8\u3055\u308C\u305F\u304A\u6C17"
     L"\u306B\u5165\u308A\u30D5\u30A1\u30A4\u30EB\u3067\u306F\u3042\u308A\u307E\u305B\u3093"
     L"\u3002",
+    // 全てのファイル, ブラウザのブックマーク ファイル
+    {L"HTML File (*.htm;*.html)", L"\u5168\u3066\u306E\u30D5\u30A1\u30A4\u30EB (*.*)",
+     L"\u30D6\u30E9\u30A6\u30B6\u306E\u30D6\u30C3\u30AF\u30DE\u30FC\u30AF \u30D5\u30A1\u30A4\u30EB "
+     L"(Bookmarks;*.json;*.jsonlz4;places.sqlite)"},
+    // places.sqlite は Firefox のブックマークのデータベースで、このプログラムでは読み込めません。
+    // Firefox でライブラリ (Ctrl+Shift+O) を開き、[インポートとバックアップ] の [ブックマークを
+    // HTML としてエクスポート] か [バックアップ] で保存したファイルを開いてください.
+    L"places.sqlite \u306F Firefox \u306E\u30D6\u30C3\u30AF\u30DE\u30FC\u30AF\u306E\u30C7\u30FC"
+    L"\u30BF\u30D9\u30FC\u30B9\u3067\u3001\u3053\u306E\u30D7\u30ED\u30B0\u30E9\u30E0\u3067\u306F"
+    L"\u8AAD\u307F\u8FBC\u3081\u307E\u305B\u3093\u3002Firefox \u3067\u30E9\u30A4\u30D6\u30E9"
+    L"\u30EA (Ctrl+Shift+O) \u3092\u958B\u304D\u3001[\u30A4\u30F3\u30DD\u30FC\u30C8\u3068\u30D0"
+    L"\u30C3\u30AF\u30A2\u30C3\u30D7] \u306E [\u30D6\u30C3\u30AF\u30DE\u30FC\u30AF\u3092 HTML "
+    L"\u3068\u3057\u3066\u30A8\u30AF\u30B9\u30DD\u30FC\u30C8] \u304B [\u30D0\u30C3\u30AF\u30A2"
+    L"\u30C3\u30D7] \u3067\u4FDD\u5B58\u3057\u305F\u30D5\u30A1\u30A4\u30EB\u3092\u958B\u3044"
+    L"\u3066\u304F\u3060\u3055\u3044.",
 };
 
 const Language kEnglish = {
@@ -826,6 +857,11 @@ const Language kEnglish = {
     L".",
     "Favorites",
     L"This is not a valid exported favorites file.",
+    {L"HTML File (*.htm;*.html)", L"All Files (*.*)",
+     L"Browser bookmark files (Bookmarks;*.json;*.jsonlz4;places.sqlite)"},
+    L"This is Firefox's bookmark database (places.sqlite), which this build cannot read. In "
+    L"Firefox, open the Library (Ctrl+Shift+O), choose Import and Backup, then Export Bookmarks "
+    L"to HTML or Backup, and open the file it saves.",
 };
 
 // Japanese where the user interface is Japanese, English everywhere else.
@@ -1039,6 +1075,16 @@ void TypeWideFileName(HWND dialog, const std::wstring& path) {
   }
 }
 
+// A box that tells and offers OK only: its text in the user's language, then OK.
+void ReadAndCloseOkBox(HWND b, const std::wstring& text, const std::string& what,
+                       const std::string& shot) {
+  ExpectWideEq(WideBoxText(b), text, what + " text");
+  const Box box = ReadBox(b);
+  Expect(box.ok && !box.yes && !box.no && !box.cancel, what + " offers OK only");
+  SaveScreenshot(b, shot);
+  Answer(b, IDOK);
+}
+
 // The page's title line: the classic page keeps its Shift-JIS お気に入り in every language.
 void ExpectClassicTitle(const std::string& page) {
   const std::string title = "<TITLE>\x82\xA8\x8B\x43\x82\xC9\x93\xFC\x82\xE8</TITLE>";
@@ -1072,7 +1118,7 @@ void ForeignArgument(const Setup& s) {
 // layout: its page is titled in the user's language.
 void ForeignOpenDialog(const Setup& s) {
   const Language& language = UsersLanguage();
-  const std::string root = s.sample.substr(0, s.sample.rfind('\\', s.sample.rfind('\\') - 1));
+  const std::string root = SourceRoot(s);
   const std::wstring input = Wide(s.folder) + L"\\" + ForeignName();
   WriteWideFile(input, ReadFile(root + "\\samples\\exports\\chrome.htm"));
   // 📚 and the name again.
@@ -1135,14 +1181,135 @@ void ForeignRejected(const Setup& s) {
   // The box has the caption the system gives a box without one, in the system's language.
   if (HWND b =
           program.WaitFor("rejection box", [](HWND h) { return ClassOf(h) == kDialogClass; })) {
-    ExpectWideEq(WideBoxText(b), language.rejection, "rejection text");
-    const Box box = ReadBox(b);
-    Expect(box.ok && !box.yes && !box.no && !box.cancel, "rejection offers OK only");
-    SaveScreenshot(b, "rejection-box");
-    Answer(b, IDOK);
+    ReadAndCloseOkBox(b, language.rejection, "rejection", "rejection-box");
   }
   program.ExpectExit(0);
   Expect(ReadWideFile(input) == content, "rejected file untouched");
+}
+
+// The file type list of the open dialog (its combo box cmb1), as the user reads it.
+constexpr int kFileTypeCombo = 0x470;
+
+std::vector<std::wstring> FileTypes(HWND dialog) {
+  std::vector<std::wstring> types;
+  HWND combo = GetDlgItem(dialog, kFileTypeCombo);
+  if (!combo) return types;
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, i, 0);
+    if (length == CB_ERR) break;
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    types.push_back(text);
+  }
+  return types;
+}
+
+// Picks a file type as the user does: the list's selection, and the notice the dialog acts on.
+void ChooseFileType(HWND dialog, int index) {
+  HWND combo = GetDlgItem(dialog, kFileTypeCombo);
+  SendMessageW(combo, CB_SETCURSEL, index, 0);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFileTypeCombo, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+}
+
+// A folder of the user's profile, named by its environment variable (%LOCALAPPDATA%, %APPDATA%),
+// with the folders below it, made where missing; the ones made are added to `made`, deepest
+// last.
+std::wstring UserFolder(const wchar_t* variable, const std::vector<std::wstring>& below,
+                        std::vector<std::wstring>& made) {
+  wchar_t base[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(variable, base, MAX_PATH) == 0) {
+    Fail("no folder of the user's profile in %" + Utf8(variable) + "%");
+  }
+  std::wstring folder = base;
+  for (const std::wstring& name : below) {
+    folder += L"\\" + name;
+    if (CreateDirectoryW(folder.c_str(), nullptr)) made.push_back(folder);
+  }
+  return folder;
+}
+
+void RemoveMadeFolders(const std::vector<std::wstring>& made) {
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+    RemoveDirectoryW(folder->c_str());
+  }
+}
+
+// Edge's own `Bookmarks`, where Edge keeps it for the user (AppData\Local\Microsoft\Edge\User
+// Data\Default), given as the argument as Send To gives it, then chosen in the open dialog
+// under its file type for browsers' bookmark files: both pages are the terminal program's for
+// the same file (its expected page, in Japanese, as the tests' Wine speaks), and the file stays
+// as Edge wrote it.
+void EdgeStore(const Setup& s) {
+  const Language& language = UsersLanguage();
+  const std::string root = SourceRoot(s);
+  const std::string bytes = ReadFile(root + "\\samples\\stores\\edge\\Bookmarks");
+  const std::string expected = root + "\\testing\\data\\stores\\edge.new-window.htm";
+  std::vector<std::wstring> made;
+  const std::wstring profile =
+      UserFolder(L"LOCALAPPDATA", {L"Microsoft", L"Edge", L"User Data", L"Default"}, made);
+  const std::wstring store = profile + L"\\Bookmarks";
+  WriteWideFile(store, bytes);
+  // Yes to both questions, the page saved as `name` in the scenario's folder and compared.
+  auto save_page = [&](WideProgram& program, const std::string& name, const std::string& what) {
+    AnswerQuestions(program, language, IDYES);
+    if (HWND dialog = WideSaveDialog(program, language, store, "save-dialog-" + name)) {
+      TypeWideFileName(dialog, Wide(s.folder + "\\" + name + ".htm"));
+      Answer(dialog, IDOK);
+    }
+    program.ExpectExit(0);
+    ExpectExpectedPage(ReadFile(s.folder + "\\" + name + ".htm"), expected,
+                       "the page of Edge's bookmarks " + what);
+  };
+  {
+    WideProgram program(s, L" \"" + store + L"\"");
+    save_page(program, "argument", "given as the argument");
+  }
+  {
+    WideProgram program(s, L"");
+    if (HWND dialog = program.WaitForDialog("open dialog", language.open_title)) {
+      const std::vector<std::wstring> types = FileTypes(dialog);
+      Expect(types == language.file_types,
+             "the open dialog's file types: got " + std::to_string(types.size()) + ", the last " +
+                 (types.empty() ? std::string("none") : ShowWide(types.back())));
+      ChooseFileType(dialog, 2);
+      SaveScreenshot(dialog, "open-dialog-stores");
+      TypeWideFileName(dialog, store);
+      Answer(dialog, IDOK);
+    }
+    save_page(program, "chosen", "chosen in the open dialog");
+  }
+  Expect(ReadWideFile(store) == bytes, "Edge's bookmarks untouched");
+  DeleteFileW(store.c_str());
+  RemoveMadeFolders(made);
+}
+
+// Firefox's places.sqlite, where Firefox keeps it, which the Windows program cannot read: after
+// the new-window question, the error box says in the user's language what the file is and how
+// to export or back up the bookmarks instead; nothing is saved, and the program ends with
+// status 1.
+void PlacesDatabase(const Setup& s) {
+  const Language& language = UsersLanguage();
+  std::vector<std::wstring> made;
+  const std::wstring profile = UserFolder(
+      L"APPDATA", {L"Mozilla", L"Firefox", L"Profiles", L"slimmk.default-release"}, made);
+  const std::wstring database = profile + L"\\places.sqlite";
+  // An SQLite database is told by its header.
+  const std::string bytes =
+      std::string("SQLite format 3\0\x10\0\x01\x01", 20) + std::string(4096 - 20, '\0');
+  WriteWideFile(database, bytes);
+  WideProgram program(s, L" \"" + database + L"\"");
+  // The conversion asks its question before it reads a browser's store.
+  if (HWND q = program.WaitForDialog("new-window question", language.question)) Answer(q, IDNO);
+  if (HWND b = program.WaitForDialog("error box", L"Slimmark")) {
+    ReadAndCloseOkBox(b, language.no_database, "the database's error box", "places-database");
+  }
+  program.ExpectExit(1);
+  Expect(ReadWideFile(database) == bytes, "the database untouched");
+  DeleteFileW(database.c_str());
+  RemoveMadeFolders(made);
 }
 
 // The installed Send To entry (given in place of the program) with a file, as Explorer starts
@@ -1201,6 +1368,8 @@ const std::map<std::string, void (*)(const Setup&)> kScenarios = {
     {"foreign-error-box", &ForeignErrorBox},
     {"foreign-rejected", &ForeignRejected},
     {"send-to", &SendTo},
+    {"edge-store", &EdgeStore},
+    {"places-database", &PlacesDatabase},
 };
 
 std::string MakeFolder() {
