@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "classlib/exceptions.h"
+
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/store_libraries.h"
 #include "resources/form1_settings.h"
 #include "rewrite/ascii.h"
 #include "rewrite/bookmark_reader.h"
@@ -178,6 +181,14 @@ std::optional<ReduceOutcome> TForm1::Load(LoadedExport& loaded, bool as_tree) {
   // A browser's own bookmark store is told by its content: it has no marker to check, nor lines.
   loaded.store = FindStoreKind(document.LoadedBytes());
   const bool store = loaded.store != StoreKind::kNone;
+  // A store this build cannot read is told before any question is asked for nothing.
+  using Reason = EBookmarkStoreError::Reason;
+  if (loaded.store == StoreKind::kFirefoxCompressed && !CanReadCompressedStores()) {
+    throw EBookmarkStoreError(Reason::kCompressedUnreadable);
+  }
+  if (loaded.store == StoreKind::kFirefoxDatabase && !CanReadPlacesDatabases()) {
+    throw EBookmarkStoreError(Reason::kDatabaseUnreadable);
+  }
   loaded.form = store ? ExportForm::kAsIs : DecodeLoadedExport(document);
   // A NUL ends the text of an export in the classic layout, which cannot begin with one. A file
   // that a NUL ends before its first line is read on past its NULs: they are left out, and

@@ -1286,8 +1286,8 @@ void EdgeStore(const Setup& s) {
   RemoveMadeFolders(made);
 }
 
-// Firefox's places.sqlite, where Firefox keeps it, which the Windows program cannot read: after
-// the new-window question, the error box says in the user's language what the file is and how
+// Firefox's places.sqlite, where Firefox keeps it, which the Windows program cannot read: before
+// any question, the error box says in the user's language what the file is and how
 // to export or back up the bookmarks instead; nothing is saved, and the program ends with
 // status 1.
 void PlacesDatabase(const Setup& s) {
@@ -1301,8 +1301,7 @@ void PlacesDatabase(const Setup& s) {
       std::string("SQLite format 3\0\x10\0\x01\x01", 20) + std::string(4096 - 20, '\0');
   WriteWideFile(database, bytes);
   WideProgram program(s, L" \"" + database + L"\"");
-  // The conversion asks its question before it reads a browser's store.
-  if (HWND q = program.WaitForDialog("new-window question", language.question)) Answer(q, IDNO);
+  // No question is asked for a file that can't be read.
   if (HWND b = program.WaitForDialog("error box", L"Slimmark")) {
     ReadAndCloseOkBox(b, language.no_database, "the database's error box", "places-database");
   }
