@@ -129,26 +129,16 @@ void AppendTitle(Random& random, std::string& out, GeneratedLayout layout) {
   }
 }
 
-// A favicon as Chrome writes it: a PNG in base64, 300 to 1,100 bytes.
-void AppendIcon(Random& random, std::string& out) {
+// A favicon as Chrome writes it: a PNG in base64 after `head`, least + Below(spread) bytes (300
+// to 1,100 in Chrome's layout; 40 to 100 on a twin's links, drawn from a seed of their own so
+// that the entries stay the IE5 export's).
+void AppendIcon(Random& random, std::string& out, std::string_view head, std::uint64_t least,
+                std::uint64_t spread) {
   static constexpr char kBase64[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
-  const std::uint64_t length = 300 + random.Below(800);
-  for (std::uint64_t i = 0; i < length; i += 8) {
-    std::uint64_t bits = random.Next();
-    for (int k = 0; k < 8; ++k, bits >>= 6) out += kBase64[bits & 63];
-  }
-  out += "=\"";
-}
-
-// A small favicon, 40 to 100 bytes of base64: what a twin's links carry, drawn from a seed of
-// their own so that the entries stay the IE5 export's.
-void AppendShortIcon(Random& random, std::string& out) {
-  static constexpr char kBase64[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out += " ICON=\"data:image/png;base64,iVBORw0KGgo";
-  const std::uint64_t length = 24 + random.Below(64);
+  out += " ICON=\"data:image/png;base64,";
+  out += head;
+  const std::uint64_t length = least + random.Below(spread);
   for (std::uint64_t i = 0; i < length; i += 8) {
     std::uint64_t bits = random.Next();
     for (int k = 0; k < 8; ++k, bits >>= 6) out += kBase64[bits & 63];
@@ -229,13 +219,13 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedL
       out += "\" ADD_DATE=";
       AppendDate(random, out, 940000000);
       if (chrome) {
-        if (random.Below(2)) AppendIcon(random, out);
+        if (random.Below(2)) AppendIcon(random, out, "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ", 300, 800);
       } else {
         out += " LAST_VISIT=";
         AppendDate(random, out, 980000000);
         out += " LAST_MODIFIED=";
         AppendDate(random, out, 940000000);
-        if (twin && icons.Below(10) < 3) AppendShortIcon(icons, out);
+        if (twin && icons.Below(10) < 3) AppendIcon(icons, out, "iVBORw0KGgo", 24, 64);
       }
       out += '>';
       AppendTitle(random, out, layout);
