@@ -1,5 +1,6 @@
 #include "bench/export_generator.h"
 
+#include <iterator>
 #include <string_view>
 
 namespace slimmk {
@@ -52,6 +53,30 @@ constexpr std::string_view kJapaneseWords[] = {
     "\x91\xE5\x8D\xE3",  // 大阪
     "\x8E\xEF\x96\xA1",  // 趣味
 };
+// The same words in UTF-8, in the same order, for the twin of an IE5 export.
+constexpr std::string_view kJapaneseWordsUtf8[] = {
+    "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9",                          // ニュース
+    "\xE5\xA4\xA9\xE6\xB0\x97\xE4\xBA\x88\xE5\xA0\xB1",                          // 天気予報
+    "\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88\xE3\x82\xA6\xE3\x82\xA7\xE3\x82\xA2",  // ソフトウェア
+    "\xE3\x83\x80\xE3\x82\xA6\xE3\x83\xB3\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89",  // ダウンロード
+    "\xE6\xA4\x9C\xE7\xB4\xA2",                                                  // 検索
+    "\xE6\x97\x85\xE8\xA1\x8C",                                                  // 旅行
+    "\xE6\x96\x99\xE7\x90\x86",                                                  // 料理
+    "\xE9\x9F\xB3\xE6\xA5\xBD",                                                  // 音楽
+    "\xE6\x98\xA0\xE7\x94\xBB",                                                  // 映画
+    "\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0",                                      // ゲーム
+    "\xE5\x9C\xB0\xE5\x9B\xB3",                                                  // 地図
+    "\xE9\x8A\x80\xE8\xA1\x8C",                                                  // 銀行
+    "\xE8\xB2\xB7\xE3\x81\x84\xE7\x89\xA9",                                      // 買い物
+    "\xE6\x96\xB0\xE8\x81\x9E",                                                  // 新聞
+    "\xE8\xBE\x9E\xE6\x9B\xB8",                                                  // 辞書
+    "\xE8\xA1\xA8\xE8\xA8\x88\xE7\xAE\x97",                                      // 表計算
+    "\xE3\x82\xA2\xE3\x83\x8B\xE3\x83\xA1",                                      // アニメ
+    "\xE6\x9D\xB1\xE4\xBA\xAC",                                                  // 東京
+    "\xE5\xA4\xA7\xE9\x98\xAA",                                                  // 大阪
+    "\xE8\xB6\xA3\xE5\x91\xB3",                                                  // 趣味
+};
+static_assert(std::size(kJapaneseWordsUtf8) == std::size(kJapaneseWords));
 // The same kind of words in UTF-8, for Chrome's layout.
 constexpr std::string_view kUtf8Words[] = {
     "\xE3\x83\x8B\xE3\x83\xA5\xE3\x83\xBC\xE3\x82\xB9",  // ニュース
@@ -93,17 +118,27 @@ void AppendTitle(Random& random, std::string& out, GeneratedLayout layout) {
       out += japanese ? Pick(random, kUtf8Words) : Pick(random, kAsciiWords);
       continue;
     }
+    if (layout == GeneratedLayout::kChromeTwin) {
+      if (i) out += japanese ? "\xE3\x80\x80" : " ";
+      out += japanese ? kJapaneseWordsUtf8[random.Below(std::size(kJapaneseWords))]
+                      : Pick(random, kAsciiWords);
+      continue;
+    }
     if (i) out += japanese ? "\x81\x40" : " ";  // the full-width blank among Japanese words
     out += japanese ? Pick(random, kJapaneseWords) : Pick(random, kAsciiWords);
   }
 }
 
-// A favicon as Chrome writes it: a PNG in base64, 300 to 1,100 bytes.
-void AppendIcon(Random& random, std::string& out) {
+// A favicon as Chrome writes it: a PNG in base64 after `head`, least + Below(spread) bytes (300
+// to 1,100 in Chrome's layout; 40 to 100 on a twin's links, drawn from a seed of their own so
+// that the entries stay the IE5 export's).
+void AppendIcon(Random& random, std::string& out, std::string_view head, std::uint64_t least,
+                std::uint64_t spread) {
   static constexpr char kBase64[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  out += " ICON=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ";
-  const std::uint64_t length = 300 + random.Below(800);
+  out += " ICON=\"data:image/png;base64,";
+  out += head;
+  const std::uint64_t length = least + random.Below(spread);
   for (std::uint64_t i = 0; i < length; i += 8) {
     std::uint64_t bits = random.Next();
     for (int k = 0; k < 8; ++k, bits >>= 6) out += kBase64[bits & 63];
@@ -121,11 +156,13 @@ void AppendDate(Random& random, std::string& out, std::uint64_t base) {
 
 std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedLayout layout) {
   const bool chrome = layout == GeneratedLayout::kChrome;
-  const char* const br = chrome ? "\n" : "\r\n";
+  const bool twin = layout == GeneratedLayout::kChromeTwin;
+  const char* const br = chrome || twin ? "\n" : "\r\n";
   Random random(seed);
+  Random icons(~seed);
   std::string out;
-  out.reserve(static_cast<std::size_t>(entries * (chrome ? 560 : 180) + 1024));
-  if (chrome) {
+  out.reserve(static_cast<std::size_t>(entries * (chrome ? 560 : twin ? 200 : 180) + 1024));
+  if (chrome || twin) {
     out +=
         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
         "<!-- This is an automatically generated file.\n"
@@ -152,7 +189,7 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedL
     const std::string indent(static_cast<std::size_t>(depth) * 4, ' ');
     if (roll < 4 && depth < 8) {
       out += indent;
-      out += chrome ? "<DT><H3 ADD_DATE=" : "<DT><H3 FOLDED ADD_DATE=";
+      out += chrome || twin ? "<DT><H3 ADD_DATE=" : "<DT><H3 FOLDED ADD_DATE=";
       AppendDate(random, out, 940000000);
       if (chrome) {
         out += " LAST_MODIFIED=";
@@ -182,12 +219,13 @@ std::string GenerateExport(std::uint64_t seed, std::uint64_t entries, GeneratedL
       out += "\" ADD_DATE=";
       AppendDate(random, out, 940000000);
       if (chrome) {
-        if (random.Below(2)) AppendIcon(random, out);
+        if (random.Below(2)) AppendIcon(random, out, "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQ", 300, 800);
       } else {
         out += " LAST_VISIT=";
         AppendDate(random, out, 980000000);
         out += " LAST_MODIFIED=";
         AppendDate(random, out, 940000000);
+        if (twin && icons.Below(10) < 3) AppendIcon(icons, out, "iVBORw0KGgo", 24, 64);
       }
       out += '>';
       AppendTitle(random, out, layout);

@@ -11,13 +11,18 @@ namespace slimmk {
 enum class GeneratedLayout {
   kIe5,     // Internet Explorer 5: Shift-JIS, CR LF, the fixed six-line head
   kChrome,  // Chrome: UTF-8, LF, a META line before the title, ICON data on every other link
+  // The IE5 export's entries in Chrome's dress: the same folders, links, addresses, dates and
+  // titles (in UTF-8), LF breaks, a META line, and a short ICON on three links in ten. The
+  // classic and the tidy path compared on the same entries.
+  kChromeTwin,
 };
 
 // An export with `entries` links in nested folders: the export's head lines, CR LF breaks,
 // four blanks of indentation per folder level, Shift-JIS and ASCII titles, and the dates the
 // export writes on every folder heading and link. The same seed and count give the same bytes.
 // In Chrome's layout the words are in UTF-8, folder headings carry no FOLDED, and every other
-// link has a favicon's data address of some hundred bytes.
+// link has a favicon's data address of some hundred bytes. The twin of an IE5 export (same seed
+// and count) holds its entries in the same order.
 std::string GenerateExport(std::uint64_t seed, std::uint64_t entries,
                            GeneratedLayout layout = GeneratedLayout::kIe5);
 

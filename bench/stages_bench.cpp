@@ -1,6 +1,7 @@
-// Each stage of a conversion on its own, in bytes of the export per second: loading and
-// splitting, the entry-line rules, and gathering and writing the page. The export is made up
-// in memory from a fixed seed; the size is the number of entries (the benchmark's argument).
+// Each stage of a conversion on its own, in bytes of the export per second and, where the two
+// paths are compared, in time per entry ("per_entry"): loading and splitting, the entry-line
+// rules, and gathering and writing the page. The export is made up in memory from a fixed seed;
+// the size is the number of entries (the benchmark's argument).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -58,6 +59,14 @@ ExportFiles& Files() {
   return files;
 }
 
+// The time of one entry, in the report's time unit: the classic rules and the tidy page
+// compared on the same entries.
+void CountEntries(benchmark::State& state) {
+  state.counters["per_entry"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_LoadAndSplit(benchmark::State& state) {
   const auto entries = static_cast<std::uint64_t>(state.range(0));
   const std::string& path = Files().Path(entries);
@@ -86,6 +95,7 @@ void BM_EntryLineRules(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * Files().Size(entries));
+  CountEntries(state);
 }
 
 // The same with the sixteen-byte scan, where the processor would take a wider one: what the
@@ -137,12 +147,20 @@ void TimeTidyPage(benchmark::State& state, const std::string& bytes) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+  CountEntries(state);
 }
 
 // An export in Chrome's layout (the exports of other layouts take this way).
 void BM_TidyPageChrome(benchmark::State& state) {
   const auto entries = static_cast<std::uint64_t>(state.range(0));
   TimeTidyPage(state, GenerateExport(kSeed, entries, GeneratedLayout::kChrome));
+}
+
+// The entries of the IE5 export that BM_EntryLineRules reads, in Chrome's layout: the two paths
+// on the same entries.
+void BM_TidyPageChromeTwin(benchmark::State& state) {
+  const auto entries = static_cast<std::uint64_t>(state.range(0));
+  TimeTidyPage(state, GenerateExport(kSeed, entries, GeneratedLayout::kChromeTwin));
 }
 
 // The same export without its charset declaration: the page's encoding is then found from
@@ -190,6 +208,7 @@ BENCHMARK(BM_LoadAndSplitBlock16)->Apply(Sizes);
 BENCHMARK(BM_EntryLineRulesBlock16)->Apply(Sizes);
 BENCHMARK(BM_GatherAndWrite)->Apply(Sizes);
 BENCHMARK(BM_TidyPageChrome)->Apply(Sizes);
+BENCHMARK(BM_TidyPageChromeTwin)->Apply(Sizes);
 BENCHMARK(BM_TidyPageUndeclared)->Apply(Sizes);
 BENCHMARK(BM_OnePassScan)->Apply(Sizes);
 BENCHMARK(BM_OnePassCopy)->Apply(Sizes);

@@ -7,6 +7,7 @@ set(SLIMMK_TEST_SOURCES
   app/form1_test.cpp
   app/user_message_test.cpp
   bench/export_generator.cpp
+  bench/export_generator_test.cpp
   classlib/exceptions_test.cpp
   platform/files_test.cpp
   platform/locale_test.cpp

@@ -1,6 +1,8 @@
 #include "rewrite/bookmark_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -342,6 +344,41 @@ class ItemBuilder {
   bool in_body_ = false;
 };
 
+// What a byte is to the markup of a tag outside its quoted values: most bytes of a tag's names
+// and values are kPlain and are passed over as a run.
+enum ByteClass : unsigned char { kPlain, kBlank, kTagEnd, kTagOpen, kEquals, kQuote };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> classes{};
+  for (char c : {' ', '\t', '\n', '\r', '\f'}) classes[static_cast<unsigned char>(c)] = kBlank;
+  classes['>'] = kTagEnd;
+  classes['<'] = kTagOpen;
+  classes['='] = kEquals;
+  classes['"'] = kQuote;
+  classes['\''] = kQuote;
+  return classes;
+}();
+
+unsigned char ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+// The first of `Bytes` in data[from, size), or `size`: sixteen bytes at a time, without the call
+// that memchr costs on the short values most tags hold (a date, an address).
+template <char... Bytes>
+std::size_t FindByte(const char* data, std::size_t from, std::size_t size) {
+  for (; from + Block16::kSize <= size; from += Block16::kSize) {
+    if (const std::uint32_t hits = Block16(data + from).Matches<Bytes...>()) {
+      return from + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+  }
+  while (from < size && ((data[from] != Bytes) && ...)) ++from;
+  return from;
+}
+
+// Where the run of kPlain bytes from `from` on ends.
+std::size_t PlainRunEnd(const char* data, std::size_t from, std::size_t size) {
+  return FindByte<' ', '\t', '\n', '\r', '\f', '>', '<', '=', '"', '\''>(data, from, size);
+}
+
 bool OpensTag(std::string_view line, std::size_t at) {
   if (at + 1 >= line.size()) return false;
   const char c = line[at + 1];
@@ -379,48 +416,23 @@ class TagScanner {
   // The position of the tag's closing ">" in `text` from `from` on, or of the "<" of a tag that
   // begins before it (which ends this one), or npos.
   std::size_t FindEnd(std::string_view text, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); ++i) {
-      const char c = text[i];
-      if (comment_) {
+    if (comment_) {
+      for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
         // "-->" ends a comment, and so does "--!>"; the "!" right after "<!--" does not.
         if (c == '>' && (dashes_ >= 2 || bang_)) return i;
         bang_ = c == '!' && dashes_ >= 2 && !fresh_;
         dashes_ = c == '-' ? dashes_ + 1 : 0;
         fresh_ = false;
-        continue;
       }
-      if (bogus_) {
-        const void* close = std::memchr(text.data() + i, '>', text.size() - i);
-        if (!close) break;
-        return static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
-      }
-      if (quote_) {
-        // A value is skipped at once, not byte by byte: an ICON's data address is kilobytes.
-        const void* close = std::memchr(text.data() + i, quote_, text.size() - i);
-        if (!close) {
-          last_ = text.back();
-          break;
+    } else if (bogus_) {
+      if (from < text.size()) {
+        if (const void* close = std::memchr(text.data() + from, '>', text.size() - from)) {
+          return static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
         }
-        i = static_cast<std::size_t>(static_cast<const char*>(close) - text.data());
-        last_ = quote_;
-        quote_ = 0;
-        continue;
       }
-      if (c == '>' || (c == '<' && OpensTag(text, i))) return i;
-      // A value without quotes runs to a blank: an "=" inside it (an address's query) begins
-      // no value of its own.
-      if (unquoted_) {
-        unquoted_ = !IsBlank(c);
-        continue;
-      }
-      // A quote opens a value only right after "=": an apostrophe in an unquoted address or in
-      // a stray word does not swallow the rest of the file.
-      if (last_ == '=' && (c == '"' || c == '\'')) {
-        quote_ = c;
-      } else if (last_ == '=' && !IsBlank(c)) {
-        unquoted_ = true;
-      }
-      if (!IsBlank(c)) last_ = c;
+    } else if (const std::size_t end = FindMarkupEnd(text, from); end != std::string_view::npos) {
+      return end;
     }
     dashes_ = 0;  // a line break between dashes
     bang_ = false;
@@ -429,6 +441,88 @@ class TagScanner {
   }
 
  private:
+  // The same for a tag that is neither a comment nor bogus. The state is kept in locals while
+  // the bytes are read (a char member could be any byte of the text to the compiler), and
+  // stored only when the tag runs on past the text.
+  std::size_t FindMarkupEnd(std::string_view text, std::size_t from) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    char quote = quote_;
+    bool unquoted = unquoted_;
+    char last = last_;
+    std::size_t i = from;
+    while (i < size) {
+      if (quote) {
+        // A value is skipped at once, not byte by byte: an ICON's data address is kilobytes.
+        const std::size_t close =
+            quote == '"' ? FindByte<'"'>(data, i, size) : FindByte<'\''>(data, i, size);
+        if (close == size) {
+          last = data[size - 1];
+          break;
+        }
+        i = close + 1;
+        last = quote;
+        quote = 0;
+        continue;
+      }
+      const char c = data[i];
+      const unsigned char byte_class = ClassOf(c);
+      if (byte_class == kBlank) {
+        // A value without quotes runs to a blank: an "=" inside it (an address's query)
+        // begins no value of its own.
+        unquoted = false;
+        ++i;
+        continue;
+      }
+      if (byte_class == kPlain) {
+        // A run of such bytes changes no more than its first and its last would.
+        const std::size_t end = PlainRunEnd(data, i + 1, size);
+        if (unquoted) {
+          i = end;
+          continue;
+        }
+        if (last == '=') {
+          unquoted = true;
+          last = c;
+          i = end;
+          continue;
+        }
+        // NAME="VALUE", most of what a tag holds, read in one step: branches that depend on
+        // each byte's kind cost more than the bytes.
+        if (end + 1 < size && data[end] == '=' && data[end + 1] == '"') {
+          const std::size_t close = FindByte<'"'>(data, end + 2, size);
+          if (close < size) {
+            last = '"';
+            i = close + 1;
+            continue;
+          }
+        }
+        last = data[end - 1];
+        i = end;
+        continue;
+      }
+      if (byte_class == kTagEnd || (byte_class == kTagOpen && OpensTag(text, i))) return i;
+      // A quote opens a value only right after "=": an apostrophe in an unquoted address or in
+      // a stray word does not swallow the rest of the file.
+      if (byte_class == kQuote && !unquoted && last == '=') {
+        quote = c;
+        last = c;
+        ++i;
+        continue;
+      }
+      // "=", a quote that opens nothing, a "<" that opens no tag.
+      if (!unquoted) {
+        if (last == '=') unquoted = true;
+        last = c;
+      }
+      ++i;
+    }
+    quote_ = quote;
+    unquoted_ = unquoted;
+    last_ = last;
+    return std::string_view::npos;
+  }
+
   bool comment_ = false;
   bool bogus_ = false;
   char quote_ = 0;
@@ -439,18 +533,17 @@ class TagScanner {
   bool fresh_ = false;  // nothing of the comment read yet after its "<!--"
 };
 
-}  // namespace
-
-void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::size_t)>& line_at,
-                   BookmarkSink& sink) {
+// Reads the lines that next_line(line) hands out one by one, until it gives false.
+template <class NextLine>
+void ReadLines(NextLine next_line, BookmarkSink& sink) {
   ItemBuilder builder(sink);
   TagScanner scanner;
   bool in_tag = false;
   std::string pending;  // a tag that has not ended on its line
 
-  for (std::size_t li = 0; li < count; ++li) {
-    std::string_view line = line_at(li);
-    if (li == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+  std::string_view line;
+  for (bool first = true; next_line(line); first = false) {
+    if (first && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
     std::size_t pos = 0;
     if (in_tag) {
       pending += '\n';
@@ -465,22 +558,24 @@ void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::
       builder.Tag(pending, false);
       in_tag = false;
       pos = closed ? end + 1 : end;
-    } else if (li > 0) {
+    } else if (!first) {
       builder.LineBreak();
     }
     while (pos < line.size()) {
-      std::size_t lt = line.find('<', pos);
-      while (lt != std::string_view::npos && !OpensTag(line, lt)) lt = line.find('<', lt + 1);
-      if (lt == std::string_view::npos) {
+      std::size_t lt = FindByte<'<'>(line.data(), pos, line.size());
+      while (lt < line.size() && !OpensTag(line, lt)) {
+        lt = FindByte<'<'>(line.data(), lt + 1, line.size());
+      }
+      if (lt == line.size()) {
         builder.Text(line.substr(pos), true);
         break;
       }
       builder.Text(line.substr(pos, lt - pos), true);
-      scanner.Begin(line.substr(lt));
-      const std::size_t end =
-          scanner.FindEnd(line, lt + (line.substr(lt).starts_with("<!--") ? 4 : 1));
+      const std::string_view opening = line.substr(lt);
+      scanner.Begin(opening);
+      const std::size_t end = scanner.FindEnd(line, lt + (opening.starts_with("<!--") ? 4 : 1));
       if (end == std::string_view::npos) {
-        pending.assign(line.substr(lt));
+        pending.assign(opening);
         in_tag = true;
         break;
       }
@@ -492,6 +587,48 @@ void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::
   // A tag cut off by the end of the file still counts: a link is kept, not lost.
   if (in_tag) builder.Tag(pending, false);
   builder.End();
+}
+
+// Where the line from `pos` on ends: at its CR or LF, or at the end of the text. Sixteen bytes
+// at a time: a line of an export is some hundred bytes.
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+  for (; pos + Block16::kSize <= text.size(); pos += Block16::kSize) {
+    if (const std::uint32_t hits = Block16(text.data() + pos).Matches<'\r', '\n'>()) {
+      return pos + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+  }
+  while (pos < text.size() && text[pos] != '\r' && text[pos] != '\n') ++pos;
+  return pos;
+}
+
+}  // namespace
+
+void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::size_t)>& line_at,
+                   BookmarkSink& sink) {
+  std::size_t next = 0;
+  ReadLines(
+      [&](std::string_view& line) {
+        if (next == count) return false;
+        line = line_at(next++);
+        return true;
+      },
+      sink);
+}
+
+void ReadBookmarks(std::string_view text, BookmarkSink& sink) {
+  std::size_t pos = 0;
+  ReadLines(
+      [&](std::string_view& line) {
+        if (pos >= text.size()) return false;
+        const std::size_t end = LineEnd(text, pos);
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (end < text.size() && text[end] == '\r' && pos < text.size() && text[pos] == '\n') {
+          ++pos;
+        }
+        return true;
+      },
+      sink);
 }
 
 namespace {
@@ -529,19 +666,10 @@ BookmarkTree ReadBookmarks(std::span<const std::string_view> lines) {
 }
 
 BookmarkTree ReadBookmarks(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t brk = text.find_first_of("\r\n", start);
-    if (brk == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, brk - start));
-    start = brk + 1;
-    if (text[brk] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
-  return ReadBookmarks(lines);
+  BookmarkTree tree;
+  TreeCollector collector(tree);
+  ReadBookmarks(text, collector);
+  return tree;
 }
 
 }  // namespace slimmk

@@ -55,6 +55,9 @@ class BookmarkSink {
 // the export's own bytes, never decoded; a text that ran over lines holds "\n" at each break.
 void ReadBookmarks(std::size_t count, const std::function<std::string_view(std::size_t)>& line_at,
                    BookmarkSink& sink);
+// The same over a whole text, walked where it stands: its lines end at CR LF, a lone CR or a
+// lone LF, and a break at its end leaves no empty line after it.
+void ReadBookmarks(std::string_view text, BookmarkSink& sink);
 
 // The items of an export all at once, for its tests and checks.
 struct BookmarkTree {

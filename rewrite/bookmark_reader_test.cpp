@@ -237,6 +237,65 @@ TEST(BookmarkReader, HandsOverTheHeadThenEachItemAsItIsRead) {
   }
 }
 
+// The reader walks a loaded text where it stands instead of asking for its lines: whatever the
+// breaks, and whatever runs over them (tags, quoted values, comments, texts), it hands over
+// what it hands over line by line.
+TEST(BookmarkReader, ReadsAWholeTextAsItsLines) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "<DT><A HREF=\"u\">t</A>\r\n<DT><H3>f</H3>\r\n",
+      "<DL><p>\r<DT><A HREF=\"u\">t</A>\r</DL>",
+      "<DL><p>\n\n\r\n\r\r<DT><A HREF=\"u\">t</A>\n",
+      "\xEF\xBB\xBF<DT><A HREF=\"u\">t</A>\n\xEF\xBB\xBF<DT><A>x</A>",
+      "<DT><A\r\nHREF=\"u\r\nv\"\rADD_DATE=1>one\ntwo\r\nthree</A>",
+      "<DT><A HREF=\"u\" ICON='x\n<DT><A HREF=\"v\">w</A>",
+      "<!-- a\r\n<DT><A HREF=\"u\">t</A> --\n>\n<DT><A HREF=v>w</A>",
+      "<DT><A HREF=a=b\"c NAME=\"d>e\">t</A>\r\n<DT><A HREF=\"x\"",
+      "<DT><DD>d\r\n\r\ne\n<DT><A HREF=u>t\0n</A>"s,
+      "",
+      "\n",
+      "\r\n\r\n",
+  };
+  for (const std::string& text : texts) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      lines.push_back(std::string_view(text).substr(start, end - start));
+      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    RecordingSink by_line;
+    ReadBookmarks(
+        lines.size(), [&lines](std::size_t i) { return lines[i]; }, by_line);
+    RecordingSink whole;
+    ReadBookmarks(text, whole);
+    EXPECT_EQ(whole.events, by_line.events) << text;
+  }
+}
+
+// Where a tag ends and which quotes open a value: a quote only right after "=", a value without
+// quotes running to a blank, and a name and its quoted value read in one step.
+TEST(BookmarkReader, FindsWhereATagEnds) {
+  struct Case {
+    const char* text;
+    Items items;
+  } cases[] = {
+      {"<DT><A HREF=\"a>b\">t</A>", {"L:a>b|t"}},
+      {"<DT><A HREF='a>b'>t</A>", {"L:a>b|t"}},
+      {"<DT><A HREF=a>b\">t</A>", {"L:a|b\">t"}},
+      {"<DT><A T=x\"y HREF=\"u\">t</A>", {"L:u|t"}},
+      {"<DT><A T=\"x\"y=\"z>w\" HREF=u>t</A>", {"L:u|t"}},
+      {"<DT><A HREF = \"u>v\">t</A>", {"L:u>v|t"}},
+      {"<DT><A B\"C=\"D>E\" HREF=u>t</A>", {"L:u|t"}},
+      {"<DT><A HREF=\"u\"<DT><A HREF=\"v\">t</A>", {"L:u|", "L:v|t"}},
+      {"<DT><A HREF=\"u\" X=1<2 Y=\"z\">t</A>", {"L:u|t"}},
+      {"<DT><A HREF=\"u\" ICON=\"data:,\"ADD_DATE=\"1\">t</A>", {"L:u|t"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.text), c.items) << c.text;
+  }
+}
+
 }  // namespace
 
 }  // namespace slimmk

@@ -89,6 +89,8 @@ TStringList& TStringList::operator=(TStringList&& other) noexcept {
   if (this != &other) {
     buffer_ = std::move(other.buffer_);
     text_end_ = std::exchange(other.text_end_, 0);
+    crlf_breaks_ = std::exchange(other.crlf_breaks_, 0);
+    changed_ = std::exchange(other.changed_, false);
     runs_ = std::move(other.runs_);
     other.runs_.clear();
     stale_from_ = std::exchange(other.stale_from_, 0);
@@ -124,6 +126,8 @@ void TStringList::Clear() {
   count_ = 0;
   buffer_ = BigBuffer();
   text_end_ = 0;
+  crlf_breaks_ = 0;
+  changed_ = false;
 }
 
 void TStringList::ThrowIndexError(std::ptrdiff_t index) { throw EStringListError(index); }
@@ -180,6 +184,7 @@ void TStringList::SettleCursor() const {
     const auto k = static_cast<std::size_t>(std::countr_zero(written));
     const char* const line = buffer_.data() + cursor_.start[k];
     if (LineEnd(line, 0, cursor_.size[k]) != cursor_.size[k]) {
+      changed_ = true;
       MakeRecords(cursor_.run);
       return;
     }
@@ -262,10 +267,17 @@ std::span<char> TStringList::LineBytes(std::ptrdiff_t index) {
   return {line.data, line.size()};
 }
 
+TStringList::SplitText TStringList::UnchangedText() const {
+  SettleCursor();  // a break written into a line of the run last looked at
+  if (changed_) return {};
+  return {true, {buffer_.data(), text_end_}, crlf_breaks_};
+}
+
 void TStringList::ShortenLine(std::ptrdiff_t index, std::size_t size) {
   CheckIndex(index, Count());
   const Place place = Find(static_cast<std::size_t>(index));
   if (size >= LineAt(place).size()) return;
+  changed_ = true;
   MakeRecords(place.run);
   runs_[place.run].records->lines[place.line].set_size(size);
 }
@@ -273,6 +285,7 @@ void TStringList::ShortenLine(std::ptrdiff_t index, std::size_t size) {
 void TStringList::Put(std::ptrdiff_t index, std::string_view text) {
   CheckIndex(index, Count());
   const Place place = Find(static_cast<std::size_t>(index));
+  changed_ = true;
   MakeRecords(place.run);
   Line copy = OwnCopy(text);
   Line& line = runs_[place.run].records->lines[place.line];
@@ -287,6 +300,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
     return;
   }
   Place place = Find(static_cast<std::size_t>(index));
+  changed_ = true;
   MakeRecords(place.run);
   // A run that would grow to twice its size is cut in two first, so that inserting stays cheap.
   if (runs_[place.run].count >= 2 * kRunLines - 1) {
@@ -309,6 +323,7 @@ void TStringList::Insert(std::ptrdiff_t index, std::string_view text) {
 void TStringList::Delete(std::ptrdiff_t index) {
   CheckIndex(index, Count());
   const Place place = Find(static_cast<std::size_t>(index));
+  changed_ = true;
   MakeRecords(place.run);
   std::vector<Line>& lines = runs_[place.run].records->lines;
   Release(lines[place.line]);
@@ -320,6 +335,7 @@ void TStringList::Delete(std::ptrdiff_t index) {
 }
 
 std::ptrdiff_t TStringList::Add(std::string_view text) {
+  changed_ = true;
   if (runs_.empty() || !runs_.back().records || runs_.back().count >= kRunLines) {
     Run run;
     run.first = count_;
@@ -365,13 +381,23 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
     }
     run.records = std::move(records);
   };
+  // Kept here, not in the run, while its lines are found.
+  bool run_crlf_only = true;
+  std::size_t run_end = 0;
+  auto end_run = [&] {
+    Run& run = runs_.back();
+    if (run_crlf_only) run.crlf_bytes = static_cast<std::uint32_t>(run_end - run.offset);
+    close_run();
+  };
   auto add_line = [&](std::size_t start, std::size_t size) {
     if (count_ % kRunLines == 0) {
-      if (!runs_.empty()) close_run();
+      if (!runs_.empty()) end_run();
       Run run;
       run.first = count_;
       run.offset = start;
       runs_.push_back(std::move(run));
+      run_crlf_only = true;
+      run_end = start;
     }
     starts[runs_.back().count] = start;
     sizes[runs_.back().count] = size;
@@ -385,18 +411,28 @@ void TStringList::SplitBuffer(BigBuffer buffer) {
   ForEachOf<'\r', '\n', '\0'>(data, end, [&](std::size_t at) {
     if (at < start) return true;  // the LF of a CR LF
     if (data[at] == '\0') {
-      if (at > start) add_line(start, at - start);
+      if (at > start) add_line(start, at - start);  // its run is told below
       text_end_ = at;
       ended = true;
       return false;
     }
     add_line(start, at - start);
     start = at + 1;
-    if (data[at] == '\r' && start < end && data[start] == '\n') ++start;
+    if (data[at] == '\r' && start < end && data[start] == '\n') {
+      ++start;
+      ++crlf_breaks_;
+    } else {
+      run_crlf_only = false;
+    }
+    run_end = start;
     return true;
   });
   if (!ended && start < end) add_line(start, end - start);
-  if (!runs_.empty()) close_run();
+  if (!runs_.empty()) {
+    // A last line without a break of its own.
+    if (run_end < text_end_) run_crlf_only = false;
+    end_run();
+  }
   stale_from_ = runs_.size();
 }
 
@@ -536,6 +572,14 @@ bool LinePage::AddRun(std::vector<std::string_view>& pieces, const TStringList::
         AddLine(pieces, p, size);
       }
     }
+    return true;
+  }
+  // Lines that all end in CR LF where they stand are the page as they are: one piece, without
+  // finding them.
+  if (line_ == 0 && run.crlf_bytes > 0 && !run.records) {
+    if (!Fits(pieces)) return false;
+    AddPiece(pieces, data + run.offset, run.crlf_bytes);
+    line_ = run.count;
     return true;
   }
   bool whole = true;

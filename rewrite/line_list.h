@@ -54,6 +54,19 @@ class TStringList {
   // The bytes as loaded or set, NULs and what follows them included, for a reader that finds
   // out for itself what they hold. Valid until the list next changes.
   std::string_view LoadedBytes() const { return {buffer_.data(), buffer_.size()}; }
+
+  // The text as loaded or set, up to its first NUL, while its lines are still those its breaks
+  // tell: no line has been put, put in, taken out or shortened since. A reader may then walk it
+  // in one piece instead of asking for each line. Otherwise `unchanged` is false and the text
+  // empty. Lines handed out by LineBytes may have been written to in place, which the text
+  // shows; a break written into one is noticed as LineBytes says, and unnoticed, reads as a
+  // break in the text. Valid until the list next changes.
+  struct SplitText {
+    bool unchanged = false;
+    std::string_view text;
+    std::size_t crlf_breaks = 0;  // breaks of two bytes among the lines' breaks
+  };
+  SplitText UnchangedText() const;
   // On a list as loaded or set: leaves out every NUL byte, so that the text after a NUL is read
   // too, and splits the rest into lines again. Returns how many NUL bytes were left out.
   std::size_t DropNulBytes();
@@ -110,7 +123,12 @@ class TStringList {
     std::size_t offset = 0;  // untouched: where its first line begins in the buffer
     std::size_t count = 0;
     std::unique_ptr<LineRecords> records;
+    // Untouched, when every line of it ends in CR LF: its bytes with their breaks (under
+    // kRecordsFrom and a break), which the page hands out as one piece without finding its
+    // lines; otherwise 0.
+    std::uint32_t crlf_bytes = 0;
   };
+  static_assert(kRecordsFrom + 2 <= UINT32_MAX);
   using RunTable = std::vector<Run, BigAllocator<Run>>;
 
   // Where the lines of the untouched run last looked at stand, so that a pass over the lines
@@ -150,6 +168,10 @@ class TStringList {
 
   BigBuffer buffer_;
   std::size_t text_end_ = 0;  // where the text of the buffer ends (its first NUL, or its end)
+  std::size_t crlf_breaks_ = 0;
+  // A line was changed, put in or taken out since the last split, or a break written into one
+  // was noticed.
+  mutable bool changed_ = false;
   // Mutable: looking lines up caches where they stand, and a run whose lines were changed
   // through LineBytes gets its records when the cursor leaves it.
   mutable RunTable runs_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,81 @@ TEST(LineListSave, RoundTripNormalisesBreaks) {
     list.LoadFromFile(dir.Write("in.htm", c.in));
     list.SaveToFile(dir.File("out.htm"));
     EXPECT_EQ(ReadBytes(dir.File("out.htm")), c.out) << c.in;
+  }
+}
+
+// Runs of lines that all end in CR LF go out as one piece, without their lines being found; a
+// run with another break, or whose last line has none, or that the list changed, line by line.
+// Either way the page is every line and CR LF.
+TEST(LineListSave, RunsOfCrLfLinesAndTheOthersGiveTheSamePage) {
+  using namespace std::string_literals;
+  std::string crlf;
+  for (int i = 0; i < 150; ++i) crlf += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"all CR LF", crlf},
+      {"a lone LF in the second run", crlf.substr(0, 700) + "x\n" + crlf},
+      {"a lone CR at the end", crlf + "x\r"},
+      {"no break after the last line", crlf + "x"},
+      {"a NUL inside the last line", crlf + "x\0y\r\n"s},
+      {"a NUL after a break", crlf + "\0y\r\n"s},
+  };
+  for (const Case& c : cases) {
+    std::string expected;
+    const std::string text = c.text.substr(0, c.text.find('\0'));
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = text.size();
+      expected += text.substr(start, end - start) + "\r\n";
+      start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    TStringList list;
+    list.SetText(c.text);
+    EXPECT_EQ(list.Text(), expected) << c.name;
+    list.Put(70, "changed");
+    list.Insert(1, "new");
+    EXPECT_EQ(list.Get(71), "changed") << c.name;
+    EXPECT_EQ(list.Get(1), "new") << c.name;
+  }
+}
+
+// The text as loaded, for a reader that walks it whole, while the lines are those its breaks
+// tell; once a line is changed, put in or taken out, the reader asks for the lines instead.
+TEST(LineListText, UnchangedWhileTheLinesAreThoseOfTheBreaks) {
+  using namespace std::string_literals;
+  const std::string loaded = "a\r\nbb\ncc\r\n\r\nd\0e\r\n"s;
+  struct Case {
+    const char* name;
+    std::function<void(TStringList&)> change;
+    bool unchanged;
+  } cases[] = {
+      {"as loaded", [](TStringList&) {}, true},
+      {"lines read", [](TStringList& l) { (void)l.Get(3), (void)l.LineView(1); }, true},
+      {"bytes written in place", [](TStringList& l) { l.LineBytes(1)[0] = 'B'; }, true},
+      {"a break written in place", [](TStringList& l) { l.LineBytes(1)[1] = '\n'; }, false},
+      {"a line put", [](TStringList& l) { l.Put(0, "a"); }, false},
+      {"a line put in", [](TStringList& l) { l.Insert(1, "x"); }, false},
+      {"a line taken out", [](TStringList& l) { l.Delete(4); }, false},
+      {"a line added", [](TStringList& l) { l.Add("x"); }, false},
+      {"a line shortened", [](TStringList& l) { l.ShortenLine(1, 1); }, false},
+      {"loaded again", [](TStringList& l) { l.Put(0, "x"), l.SetText("y\r\n"); }, true},
+  };
+  for (const Case& c : cases) {
+    TStringList list;
+    list.SetText(loaded);
+    c.change(list);
+    const TStringList::SplitText text = list.UnchangedText();
+    EXPECT_EQ(text.unchanged, c.unchanged) << c.name;
+    if (!text.unchanged) continue;
+    std::string joined;
+    for (std::ptrdiff_t i = 0; i < list.Count(); ++i) joined += list.Get(i) + "\n";
+    std::string walked(text.text);
+    for (std::size_t at; (at = walked.find("\r\n")) != std::string::npos;) walked.erase(at, 1);
+    if (!walked.empty() && walked.back() != '\n') walked += '\n';
+    EXPECT_EQ(walked, joined) << c.name;
+    EXPECT_EQ(text.crlf_breaks, std::string(c.name) == "loaded again" ? 1u : 3u) << c.name;
   }
 }
 

@@ -109,12 +109,40 @@ std::size_t PlainRunEnd(std::string_view raw, std::size_t i) {
   return i;
 }
 
+// Where the run of characters of the charset from `i` on that each begin with a byte of 0x80 or
+// more, and are valid, ends. UTF-8's three-byte characters (the Japanese among them) are told
+// here without a call.
+std::size_t EncodedRunEnd(std::string_view raw, std::size_t i, PageCharset charset) {
+  while (i < raw.size()) {
+    const auto lead = static_cast<unsigned char>(raw[i]);
+    if (lead < 0x80) break;
+    // E0 and ED have narrower second bytes (overlong forms, surrogates): CharacterLength's.
+    if (charset == PageCharset::kUtf8 && lead > 0xE0 && lead <= 0xEF && lead != 0xED &&
+        raw.size() - i >= 3 && (static_cast<unsigned char>(raw[i + 1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(raw[i + 2]) & 0xC0) == 0x80) {
+      i += 3;
+      continue;
+    }
+    const std::size_t length = CharacterLength(raw.substr(i), charset);
+    if (length == 0) break;
+    i += length;
+  }
+  return i;
+}
+
 }  // namespace
 
 void AppendPageText(std::string& out, std::string_view raw, PageCharset charset, TextPlace place) {
   std::size_t i = 0;
   while (i < raw.size()) {
-    const std::size_t run = PlainRunEnd(raw, i);
+    // The bytes that stand for themselves, plain ASCII and valid characters of the charset in
+    // turn, are appended as one piece.
+    std::size_t run = PlainRunEnd(raw, i);
+    while (run < raw.size() && static_cast<unsigned char>(raw[run]) >= 0x80) {
+      const std::size_t encoded = EncodedRunEnd(raw, run, charset);
+      if (encoded == run) break;
+      run = PlainRunEnd(raw, encoded);
+    }
     if (run > i) {
       out.append(raw.data() + i, run - i);
       i = run;
@@ -122,14 +150,8 @@ void AppendPageText(std::string& out, std::string_view raw, PageCharset charset,
     }
     const char c = raw[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
-      const std::size_t length = CharacterLength(raw.substr(i), charset);
-      if (length == 0) {
-        AppendReplacementCharacter(out, charset);
-        ++i;
-      } else {
-        out.append(raw.substr(i, length));
-        i += length;
-      }
+      AppendReplacementCharacter(out, charset);  // not valid in the charset: see EncodedRunEnd
+      ++i;
       continue;
     }
     switch (c) {

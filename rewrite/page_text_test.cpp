@@ -99,6 +99,18 @@ TEST(PageText, EveryByteValidInThePagesCharset) {
        "\xA4\xAA\x8E\xB1\x8F\xB0\xA1"},
       {"EUC-JP lead alone", "\xA4z", PageCharset::kEucJp, "&#xFFFD;z"},
       {"windows-1252 takes every byte", "\x80\xDF\xFF", PageCharset::kOtherAscii, "\x80\xDF\xFF"},
+      {"valid characters on both sides of a stray byte", "\xE6\x9D\xB1\xFF\xE4\xBA\xAC",
+       PageCharset::kUtf8, "\xE6\x9D\xB1\xEF\xBF\xBD\xE4\xBA\xAC"},
+      {"UTF-8 surrogate", "\xED\xA0\x80", PageCharset::kUtf8,
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"UTF-8 overlong form", "\xE0\x80\x80", PageCharset::kUtf8,
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"UTF-8 three bytes, lowest and highest", "\xE0\xA0\x80\xEF\xBF\xBF", PageCharset::kUtf8,
+       "\xE0\xA0\x80\xEF\xBF\xBF"},
+      {"UTF-8 three bytes cut short by a quote", "\xE6\x9D\"", PageCharset::kUtf8,
+       "\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"Shift-JIS trail bytes that are ASCII", "\x83\x5C\x83\x5C", PageCharset::kShiftJis,
+       "\x83\x5C\x83\x5C"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Written(c.raw, c.charset, TextPlace::kContent), c.written) << c.name;

@@ -106,6 +106,12 @@ class ExportRelease {
     end_ = line.data() + line.size();
   }
 
+  // The whole export as one block, told at once.
+  void Block(std::string_view text) {
+    begin_ = released_to_ = text.data();
+    end_ = text.data() + text.size();
+  }
+
   void Before(const BookmarkItem& item) {
     const char* first = FirstInExport(item);
     // Never back: an item before the last one given back would find its bytes gone.
@@ -273,26 +279,39 @@ class PageWriter {
 template <class LineAt>
 class StreamedPage : public BookmarkSink {
  public:
-  StreamedPage(std::size_t count, const LineAt& line_at, bool open_in_new_window,
-               const std::optional<std::string>& title_utf8)
-      : count_(count), line_at_(line_at), title_utf8_(title_utf8) {
+  // `whole`, when the list is as loaded, is its text: the export's size and place are then had
+  // from it without a walk over the lines.
+  StreamedPage(std::size_t count, const LineAt& line_at, const TStringList::SplitText& whole,
+               bool open_in_new_window, const std::optional<std::string>& title_utf8)
+      : count_(count), line_at_(line_at), whole_(whole), title_utf8_(title_utf8) {
     options_.open_in_new_window = open_in_new_window;
     options_.version = OwnVersionText();
     options_.home_page = HomePageUrl;
   }
 
-  // One walk over the lines before the first item: their size, where they stand, and where
-  // nothing else tells it, what their bytes say of their encoding.
+  // One walk over the lines before the first item: their size (each line and one byte for its
+  // break), where they stand, and where nothing else tells it, what their bytes say of their
+  // encoding. The text as loaded tells the first two at once.
   void Head(std::string_view declared_charset) override {
     const bool bom = count_ > 0 && StartsWithUtf8Bom(line_at_(0));
     const bool sniff = BytesDecideEncoding(bom, declared_charset);
     EncodingSniffer sniffer;
     std::size_t export_bytes = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const std::string_view line = line_at_(i);
-      export_bytes += line.size() + 1;
-      release_.Line(line);
-      if (sniff) sniffer.FeedLine(line);
+    if (whole_.unchanged) {
+      const std::string_view text = whole_.text;
+      const bool unended = !text.empty() && text.back() != '\r' && text.back() != '\n';
+      export_bytes = text.size() + (unended ? 1 : 0) - whole_.crlf_breaks;
+      release_.Block(text);
+    }
+    if (sniff || !whole_.unchanged) {
+      for (std::size_t i = 0; i < count_; ++i) {
+        const std::string_view line = line_at_(i);
+        if (!whole_.unchanged) {
+          export_bytes += line.size() + 1;
+          release_.Line(line);
+        }
+        if (sniff) sniffer.FeedLine(line);
+      }
     }
     options_.export_bytes = export_bytes;
     options_.encoding = DecidePageEncoding(bom, declared_charset, sniffer);
@@ -323,6 +342,7 @@ class StreamedPage : public BookmarkSink {
  private:
   std::size_t count_;
   const LineAt& line_at_;
+  const TStringList::SplitText whole_;
   const std::optional<std::string>& title_utf8_;
   ExportRelease release_;
   TidyPageOptions options_;
@@ -393,8 +413,13 @@ TidyPageReport RewriteAsTidyPage(TStringList& document, bool open_in_new_window,
     const auto line_at = [&document](std::size_t i) {
       return document.LineView(static_cast<std::ptrdiff_t>(i));
     };
-    StreamedPage streamed(count, line_at, open_in_new_window, title_utf8);
-    ReadBookmarks(count, line_at, streamed);
+    const TStringList::SplitText whole = document.UnchangedText();
+    StreamedPage streamed(count, line_at, whole, open_in_new_window, title_utf8);
+    if (whole.unchanged) {
+      ReadBookmarks(whole.text, streamed);
+    } else {
+      ReadBookmarks(count, line_at, streamed);
+    }
     report = streamed.Report();
     page = std::move(streamed).Finish();
   }

@@ -98,8 +98,9 @@ TEST(LocalePages, EveryLocaleGivesTheSamePage) {
         EXPECT_EQ(run.status, first_status[japanese]) << input << " " << window << " in " << locale;
         EXPECT_EQ(page, first_page[japanese]) << input << " " << window << " in " << locale;
       }
-      // Only a browser store's pages differ between the languages.
-      if (!input.ends_with(".json")) {
+      // Only a browser store's pages differ between the languages (Chromium's family names its
+      // file `Bookmarks`, without an extension).
+      if (!input.ends_with(".json") && !input.ends_with("/Bookmarks")) {
         EXPECT_EQ(first_status[1], first_status[0]) << input << " " << window;
         EXPECT_EQ(first_page[1], first_page[0]) << input << " " << window;
       }
