@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,14 +50,16 @@ const std::pair<const char*, std::string> kMadeUp[] = {
              "\xC9\xC9t\xE9 \xE0\xE8</A>\r\n</DL><p>\r\n"},
 };
 
-std::vector<std::string> Inputs(const TempDir& dir) {
+// The exports of one group: those made up here, or every file under one of the source's folders.
+std::vector<std::string> Inputs(const TempDir& dir, const std::string& group) {
   std::vector<std::string> inputs;
-  for (const auto& [name, bytes] : kMadeUp) inputs.push_back(dir.Write(name, bytes));
-  for (const char* folder : {"/samples", "/fuzz/corpus"}) {
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(std::string(SLIMMK_SOURCE_DIR) + folder)) {
-      if (entry.is_regular_file()) inputs.push_back(entry.path().string());
-    }
+  if (group == "made-up") {
+    for (const auto& [name, bytes] : kMadeUp) inputs.push_back(dir.Write(name, bytes));
+    return inputs;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::string(SLIMMK_SOURCE_DIR) + "/" + group)) {
+    if (entry.is_regular_file()) inputs.push_back(entry.path().string());
   }
   return inputs;
 }
@@ -71,42 +74,48 @@ std::string MaskedStamp(std::string page) {
   return page;
 }
 
-TEST(LocalePages, EveryLocaleGivesTheSamePage) {
+// One test a group of exports and answer, so that each stays short under the sanitizers.
+class LocalePages : public testing::TestWithParam<std::tuple<const char*, const char*>> {};
+
+TEST_P(LocalePages, EveryLocaleGivesTheSamePage) {
+  const auto& [group, window] = GetParam();
   TempDir dir;
-  const std::vector<std::string> inputs = Inputs(dir);
-  ASSERT_GE(inputs.size(), 20u);
+  const std::vector<std::string> inputs = Inputs(dir, group);
+  ASSERT_GE(inputs.size(), 4u);
   for (const std::string& input : inputs) {
-    for (const char* window : {"--new-window", "--same-window"}) {
-      std::string first_page[2];
-      int first_status[2] = {-1, -1};
-      for (const char* locale : kLocales) {
-        const int japanese = std::string_view(locale).starts_with("ja_") ? 1 : 0;
-        const std::string out = dir.File("page.htm");
-        std::filesystem::remove(out);
-        ProgramRunOptions options;
-        options.stdin_path = "/dev/null";
-        options.environment = {{"LC_ALL", locale}};
-        const ProgramRunResult run =
-            RunTerminalProgram({window, "--title=Bookmarks", "-o", out, input}, options);
-        const std::string page =
-            std::filesystem::exists(out) ? MaskedStamp(ReadBytes(out)) : std::string();
-        if (first_status[japanese] == -1) {
-          first_page[japanese] = page;
-          first_status[japanese] = run.status;
-          continue;
-        }
-        EXPECT_EQ(run.status, first_status[japanese]) << input << " " << window << " in " << locale;
-        EXPECT_EQ(page, first_page[japanese]) << input << " " << window << " in " << locale;
+    std::string first_page[2];
+    int first_status[2] = {-1, -1};
+    for (const char* locale : kLocales) {
+      const int japanese = std::string_view(locale).starts_with("ja_") ? 1 : 0;
+      const std::string out = dir.File("page.htm");
+      std::filesystem::remove(out);
+      ProgramRunOptions options;
+      options.stdin_path = "/dev/null";
+      options.environment = {{"LC_ALL", locale}};
+      const ProgramRunResult run =
+          RunTerminalProgram({window, "--title=Bookmarks", "-o", out, input}, options);
+      const std::string page =
+          std::filesystem::exists(out) ? MaskedStamp(ReadBytes(out)) : std::string();
+      if (first_status[japanese] == -1) {
+        first_page[japanese] = page;
+        first_status[japanese] = run.status;
+        continue;
       }
-      // Only a browser store's pages differ between the languages (Chromium's family names its
-      // file `Bookmarks`, without an extension).
-      if (!input.ends_with(".json") && !input.ends_with("/Bookmarks")) {
-        EXPECT_EQ(first_status[1], first_status[0]) << input << " " << window;
-        EXPECT_EQ(first_page[1], first_page[0]) << input << " " << window;
-      }
+      EXPECT_EQ(run.status, first_status[japanese]) << input << " " << window << " in " << locale;
+      EXPECT_EQ(page, first_page[japanese]) << input << " " << window << " in " << locale;
+    }
+    // Only a browser store's pages differ between the languages (Chromium's family names its
+    // file `Bookmarks`, without an extension).
+    if (!input.ends_with(".json") && !input.ends_with("/Bookmarks")) {
+      EXPECT_EQ(first_status[1], first_status[0]) << input << " " << window;
+      EXPECT_EQ(first_page[1], first_page[0]) << input << " " << window;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Exports, LocalePages,
+                         testing::Combine(testing::Values("made-up", "samples", "fuzz/corpus"),
+                                          testing::Values("--new-window", "--same-window")));
 
 }  // namespace
 
