@@ -91,9 +91,9 @@ class AddressSet {
     if (size > slots_.size()) slots_.assign(size, 0);
   }
 
-  // Asks for the slot a later address will look at first, so that it is at hand by then.
-  void Prefetch(std::uint32_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  // The slot a later address will look at first, to be asked for so that it is at hand by then.
+  const void* SlotFor(std::uint32_t hash) const {
+    return slots_.empty() ? nullptr : &slots_[hash & (slots_.size() - 1)];
   }
 
   // The node whose address a later one of this hash would be compared with first, or kNone:
@@ -495,7 +495,12 @@ class BookmarkChoice::Planner {
         if (choice_.no_duplicates_) {
           // The set is far larger than the caches: each look costs a trip to memory unless asked
           // for ahead.
-          PrefetchLookups(i);
+          // Asked for here: a function that only asks for memory counts as doing nothing to
+          // the compiler, and its calls are dropped.
+          const LookupsAhead ahead = AheadOf(i);
+          __builtin_prefetch(ahead.slot);
+          __builtin_prefetch(ahead.node);
+          __builtin_prefetch(ahead.address);
           if (n.has_href && n.href_size != 0 &&
               !addresses_.Insert(i, n.jump, choice_.Href(n),
                                  [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
@@ -558,20 +563,29 @@ class BookmarkChoice::Planner {
 
   // The set is far larger than the caches: a look costs a trip to memory for its slot and, where
   // the address is there already, one for the node the slot holds and one for that node's
-  // address. Each is asked for ahead of the link at `i`, the later from what the earlier brought.
-  void PrefetchLookups(std::uint32_t i) const {
+  // address. Each is asked for ahead of the link at `i`, the later from what the earlier brought
+  // (nullptr: nothing to ask for).
+  struct LookupsAhead {
+    const void* slot = nullptr;
+    const void* node = nullptr;
+    const void* address = nullptr;
+  };
+  LookupsAhead AheadOf(std::uint32_t i) const {
     const auto link_at = [this](std::size_t k) {
       return k < nodes_.size() && Kind(nodes_[k]) == BookmarkKind::kLink ? &nodes_[k] : nullptr;
     };
-    if (const Node* ahead = link_at(std::size_t{i} + kSlotAhead)) addresses_.Prefetch(ahead->jump);
-    if (const Node* ahead = link_at(std::size_t{i} + kNodeAhead)) {
-      const std::uint32_t k = addresses_.Candidate(ahead->jump);
-      if (k != AddressSet::kNoNode) __builtin_prefetch(&nodes_[k]);
+    LookupsAhead ahead;
+    if (const Node* link = link_at(std::size_t{i} + kSlotAhead))
+      ahead.slot = addresses_.SlotFor(link->jump);
+    if (const Node* link = link_at(std::size_t{i} + kNodeAhead)) {
+      const std::uint32_t k = addresses_.Candidate(link->jump);
+      if (k != AddressSet::kNoNode) ahead.node = &nodes_[k];
     }
-    if (const Node* ahead = link_at(std::size_t{i} + kAddressAhead)) {
-      const std::uint32_t k = addresses_.Candidate(ahead->jump);
-      if (k != AddressSet::kNoNode) __builtin_prefetch(nodes_[k].href);
+    if (const Node* link = link_at(std::size_t{i} + kAddressAhead)) {
+      const std::uint32_t k = addresses_.Candidate(link->jump);
+      if (k != AddressSet::kNoNode) ahead.address = nodes_[k].href;
     }
+    return ahead;
   }
 
   bool HasDescription(std::uint32_t i) const {
