@@ -487,7 +487,8 @@ std::string PageOfLoadedExport(const std::string& bytes, bool release, bool* giv
 
 TEST(BookmarkChoice, GivingTheExportBackOnTheWayLeavesThePageAsItWas) {
   // A folder near the start joined by its namesake near the end: the page takes the end's links
-  // first, then goes back for the many links between, a quarter of them repeated.
+  // (thousands, over several blocks of the plan) first, then goes back for the many links
+  // between, a quarter of them repeated.
   std::string bytes =
       "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>B</TITLE>\n<H1>B</H1>\n<DL><p>\n";
   bytes += F("Same", {A("http://first/", "first")});
@@ -498,7 +499,10 @@ TEST(BookmarkChoice, GivingTheExportBackOnTheWayLeavesThePageAsItWas) {
     middle += A("http://site" + n + ".example/page/" + n, "Link " + std::to_string(i));
   }
   bytes += F("Middle", {middle});
-  bytes += F("Same", {A("http://last/", "last"), Dd("described"), A("http://first/", "again")});
+  std::string joined;
+  for (int i = 0; i < 5000; ++i) joined += A("http://end.example/" + std::to_string(i), "end");
+  bytes +=
+      F("Same", {joined, A("http://last/", "last"), Dd("described"), A("http://first/", "again")});
   bytes += "</DL><p>\n";
   ASSERT_GT(bytes.size(), std::size_t{24} << 20);
 
