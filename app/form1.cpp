@@ -247,10 +247,13 @@ std::vector<PageEncoding> TForm1::ReadInto(std::vector<LoadedExport>& exports,
     }
     const TStringList& document = loaded.document;
     ExportIntoChoice into(document, choice);
+    const std::size_t index = choice.ExportCount();
     ReadBookmarks(
         static_cast<std::size_t>(document.Count()),
         [&document](std::size_t i) { return document.LineView(static_cast<std::ptrdiff_t>(i)); },
         into);
+    // The export is read to nothing but the page: its memory goes back as the page is written.
+    if (choice.ExportCount() == index + 1) choice.SetLoadedBytes(index, document.LoadedBytes());
     encodings.push_back(into.encoding());
     result_.entries_left_out += into.left_out();
   }

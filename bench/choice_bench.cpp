@@ -249,6 +249,7 @@ void TimePage(benchmark::State& state, const ChoiceOptions& options, int copies)
         ReadBookmarks(
             count, [&e](std::size_t i) { return e.LineView(static_cast<std::ptrdiff_t>(i)); },
             choice);
+        choice.SetLoadedBytes(choice.ExportCount() - 1, e.LoadedBytes());
       }
       choice.Deliver(page, false);
     };

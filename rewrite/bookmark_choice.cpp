@@ -16,6 +16,11 @@ namespace {
 
 // How many items ahead the memory an item will need is asked for.
 constexpr std::uint32_t kPrefetchAhead = 16;
+// The same for a look in the set of addresses: its slot first, then the node the slot holds, then
+// that node's address.
+constexpr std::uint32_t kSlotAhead = 24;
+constexpr std::uint32_t kNodeAhead = 12;
+constexpr std::uint32_t kAddressAhead = 5;
 
 // Marks in the page's plan beside the indexes of nodes.
 constexpr std::uint32_t kListStartMark = 0xFFFFFFFE;
@@ -86,10 +91,22 @@ class AddressSet {
     if (size > slots_.size()) slots_.assign(size, 0);
   }
 
-  // Asks for the slot a later address will look at first, so that it is at hand by then.
-  void Prefetch(std::uint32_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  // The slot a later address will look at first, to be asked for so that it is at hand by then.
+  const void* SlotFor(std::uint32_t hash) const {
+    return slots_.empty() ? nullptr : &slots_[hash & (slots_.size() - 1)];
   }
+
+  // The node whose address a later one of this hash would be compared with first, or kNone:
+  // looked up once its slot is at hand, so that the node and then its address can be asked for.
+  std::uint32_t Candidate(std::uint32_t hash) const {
+    if (slots_.empty()) return kNoNode;
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) return kNoNode;
+      if ((slot >> 32) == hash) return static_cast<std::uint32_t>(slot & 0xFFFFFFFF) - 1;
+    }
+  }
+  static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
 
   template <typename HrefOf>
   bool Insert(std::uint32_t node, std::uint32_t hash, std::string_view href,
@@ -174,6 +191,14 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   n.text_size = static_cast<std::uint32_t>(text.size());
   n.href = href.data();
   n.href_size = static_cast<std::uint32_t>(href.size());
+  n.text_copied = item.text_copied;
+  n.href_copied = item.href_copied;
+  if (const char* first = FirstByte(n)) {
+    Export& e = exports_.back();
+    if (reinterpret_cast<std::uintptr_t>(first) < reinterpret_cast<std::uintptr_t>(e.last_first))
+      e.in_order = false;
+    e.last_first = first;
+  }
   if (item.kind == BookmarkKind::kListStart) {
     // The list of the folder just before it (and its description).
     std::uint32_t owner = index;
@@ -197,6 +222,19 @@ void BookmarkChoice::Reserve(std::size_t items) { nodes_.reserve(nodes_.size() +
 
 void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
   exports_.at(index).encoding = encoding;
+}
+
+void BookmarkChoice::SetLoadedBytes(std::size_t index, std::string_view bytes) {
+  Export& e = exports_.at(index);
+  e.loaded_begin = bytes.data();
+  e.loaded_end = bytes.data() + bytes.size();
+}
+
+const char* BookmarkChoice::FirstByte(const Node& n) {
+  const char* first = nullptr;
+  if (!n.text_copied && n.text_size != 0) first = n.text;
+  if (!n.href_copied && n.href_size != 0 && (!first || n.href < first)) first = n.href;
+  return first;
 }
 
 std::string BookmarkChoice::FolderName(std::uint32_t folder) const {
@@ -457,10 +495,12 @@ class BookmarkChoice::Planner {
         if (choice_.no_duplicates_) {
           // The set is far larger than the caches: each look costs a trip to memory unless asked
           // for ahead.
-          if (i + kPrefetchAhead < nodes_.size()) {
-            const Node& ahead = nodes_[i + kPrefetchAhead];
-            if (Kind(ahead) == BookmarkKind::kLink) addresses_.Prefetch(ahead.jump);
-          }
+          // Asked for here: a function that only asks for memory counts as doing nothing to
+          // the compiler, and its calls are dropped.
+          const LookupsAhead ahead = AheadOf(i);
+          __builtin_prefetch(ahead.slot);
+          __builtin_prefetch(ahead.node);
+          __builtin_prefetch(ahead.address);
           if (n.has_href && n.href_size != 0 &&
               !addresses_.Insert(i, n.jump, choice_.Href(n),
                                  [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
@@ -521,6 +561,33 @@ class BookmarkChoice::Planner {
     frames_.back().start = position;
   }
 
+  // The set is far larger than the caches: a look costs a trip to memory for its slot and, where
+  // the address is there already, one for the node the slot holds and one for that node's
+  // address. Each is asked for ahead of the link at `i`, the later from what the earlier brought
+  // (nullptr: nothing to ask for).
+  struct LookupsAhead {
+    const void* slot = nullptr;
+    const void* node = nullptr;
+    const void* address = nullptr;
+  };
+  LookupsAhead AheadOf(std::uint32_t i) const {
+    const auto link_at = [this](std::size_t k) {
+      return k < nodes_.size() && Kind(nodes_[k]) == BookmarkKind::kLink ? &nodes_[k] : nullptr;
+    };
+    LookupsAhead ahead;
+    if (const Node* link = link_at(std::size_t{i} + kSlotAhead))
+      ahead.slot = addresses_.SlotFor(link->jump);
+    if (const Node* link = link_at(std::size_t{i} + kNodeAhead)) {
+      const std::uint32_t k = addresses_.Candidate(link->jump);
+      if (k != AddressSet::kNoNode) ahead.node = &nodes_[k];
+    }
+    if (const Node* link = link_at(std::size_t{i} + kAddressAhead)) {
+      const std::uint32_t k = addresses_.Candidate(link->jump);
+      if (k != AddressSet::kNoNode) ahead.address = nodes_[k].href;
+    }
+    return ahead;
+  }
+
   bool HasDescription(std::uint32_t i) const {
     return i + 1 < nodes_.size() && Kind(nodes_[i + 1]) == BookmarkKind::kDescription &&
            nodes_[i + 1].export_index == nodes_[i].export_index;
@@ -560,6 +627,80 @@ class BookmarkChoice::Planner {
   BookmarkChoice::Plan plan_;
   AddressSet addresses_;
   ChoiceCounts* counts_ = nullptr;
+};
+
+// Gives the loaded exports back to the system as the plan is delivered, like the plain
+// conversion gives its export back as it writes the page: at every step of the plan the lowest
+// node still to come is known (a minimum over the plan's rest, kept per block of it), and every
+// byte its export's later items need lies at or after that node's first byte.
+class BookmarkChoice::Release {
+ public:
+  static constexpr std::size_t kBlock = 1024;
+
+  Release(const BookmarkChoice& choice, const Plan& plan) : choice_(choice) {
+    for (const Export& e : choice.exports_) told_ = told_ || e.loaded_begin != nullptr;
+    if (!told_) return;
+    lowest_.assign((plan.size() + kBlock - 1) / kBlock + 1, kNone);
+    std::uint32_t lowest = kNone;
+    for (std::size_t p = plan.size(); p-- > 0;) {
+      if (plan[p] < kLeftOut) lowest = std::min(lowest, plan[p]);
+      if (p % kBlock == 0) lowest_[p / kBlock] = lowest;
+    }
+    released_to_.resize(choice.exports_.size());
+    for (std::size_t e = 0; e < choice.exports_.size(); ++e)
+      released_to_[e] = choice.exports_[e].loaded_begin;
+  }
+
+  // Before the plan's `p`th entry is delivered.
+  void Before(std::size_t p) {
+    if (!told_ || p % kBlock != 0) return;
+    const std::uint32_t lowest = lowest_[p / kBlock];
+    const std::vector<Export>& exports = choice_.exports_;
+    // The exports before the lowest node's are of no more use.
+    while (next_ < exports.size() && (lowest == kNone || exports[next_].end <= lowest)) {
+      ReleaseTo(next_, exports[next_].loaded_end);
+      ++next_;
+    }
+    if (next_ == exports.size() || !exports[next_].in_order) return;
+    // The node itself may have no text of the export's (a list's start): the next that has does.
+    const std::uint32_t stop = std::min(exports[next_].end, lowest + std::uint32_t{kBlock});
+    for (std::uint32_t i = lowest; i < stop; ++i) {
+      if (const char* first = FirstByte(choice_.nodes_[i])) {
+        const auto at = reinterpret_cast<std::uintptr_t>(released_to_[next_]);
+        const auto to = reinterpret_cast<std::uintptr_t>(first);
+        if (at != 0 && to > at && to - at >= kStep) ReleaseTo(next_, first);
+        return;
+      }
+    }
+  }
+
+  // What is left of every export once all is delivered.
+  void Finish() {
+    if (!told_) return;
+    for (; next_ < choice_.exports_.size(); ++next_)
+      ReleaseTo(next_, choice_.exports_[next_].loaded_end);
+  }
+
+ private:
+  // Offering every few megabytes spares the system calls; the pages are large anyway.
+  static constexpr std::uintptr_t kStep = std::uintptr_t{8} << 20;
+
+  void ReleaseTo(std::size_t e, const char* to) {
+    const Export& x = choice_.exports_[e];
+    const auto from = reinterpret_cast<std::uintptr_t>(released_to_[e]);
+    const auto until = reinterpret_cast<std::uintptr_t>(to);
+    // Only the export's own bytes: a first byte elsewhere (a text held apart) gives none back.
+    if (from == 0 || until <= from || until > reinterpret_cast<std::uintptr_t>(x.loaded_end))
+      return;
+    DiscardPages(const_cast<char*>(x.loaded_begin), const_cast<char*>(to));
+    released_to_[e] = to;
+  }
+
+  const BookmarkChoice& choice_;
+  bool told_ = false;
+  std::vector<std::uint32_t> lowest_;     // per block of the plan: its rest's lowest node
+  std::vector<const char*> released_to_;  // per export: nullptr where not told
+  std::size_t next_ = 0;                  // the first export not given back whole
 };
 
 void BookmarkChoice::CheckPaths() const {
@@ -610,8 +751,10 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
   page.Head(to_utf8            ? std::string_view("UTF-8")
             : exports_.empty() ? std::string_view()
                                : std::string_view(exports_.front().declared_charset));
+  Release release(*this, plan);
   std::string text, href;
   for (std::size_t p = 0; p < plan.size(); ++p) {
+    release.Before(p);
     // The texts lie far apart in the exports, long out of the caches: each costs a trip to
     // memory unless asked for ahead.
     if (p + kPrefetchAhead < plan.size() && plan[p + kPrefetchAhead] < kLeftOut) {
@@ -644,6 +787,7 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
     }
     page.Item(item);
   }
+  release.Finish();
   return counts;
 }
 

@@ -53,6 +53,16 @@ class BookmarkChoice final : public BookmarkSink {
   void SetEncoding(std::size_t index, TextEncoding encoding);
   std::size_t ExportCount() const { return exports_.size(); }
 
+  // Where the `index`th export's bytes lie loaded: a block (or part of one) from AllocateBig that
+  // the caller owns, frees as usual, and does not read again once Deliver() has begun. Deliver()
+  // then gives the block's pages back to the system as it goes, behind the first byte an item
+  // still to be delivered needs: afterwards they may read as zeros, so that Deliver() is the last
+  // use of the choice (no FolderList(), CheckPaths() or second Deliver()). Only texts that lie
+  // within `bytes` are the export's; the reader's copies are never given back. Where the items'
+  // texts do not come in the order of their bytes, or where this is never told, the export is
+  // kept whole until Deliver() returns.
+  void SetLoadedBytes(std::size_t index, std::string_view bytes);
+
   // Room for `items` more items at once, where their number is about known (an export's lines
   // make about as many): the items are then never moved as they come.
   void Reserve(std::size_t items);
@@ -87,6 +97,8 @@ class BookmarkChoice final : public BookmarkSink {
     std::uint8_t kind_value = 0;  // a BookmarkKind, in a byte: a node is 32 bytes
     bool has_href : 1 = false;
     bool excluded : 1 = false;
+    bool text_copied : 1 = false;  // the texts the reader copied lie in `copies_`
+    bool href_copied : 1 = false;
     std::uint16_t export_index = 0;
   };
   static_assert(sizeof(Node) <= 32);
@@ -94,6 +106,12 @@ class BookmarkChoice final : public BookmarkSink {
     std::uint32_t begin = 0, end = 0;  // its nodes
     TextEncoding encoding = TextEncoding::kUtf8;
     std::string declared_charset;
+    // The loaded bytes, where told, and whether each node's first byte in the export lies at or
+    // after the node's before: only then does everything still needed lie after a node's bytes.
+    const char* loaded_begin = nullptr;
+    const char* loaded_end = nullptr;
+    const char* last_first = nullptr;
+    bool in_order = true;
   };
   // Part of a level of the page: nodes [begin, end) of one list (or of an export's top, whose
   // lists without a folder are passed through).
@@ -102,6 +120,7 @@ class BookmarkChoice final : public BookmarkSink {
     bool top = false;
   };
   class Planner;
+  class Release;
   // An export's items come in large pages: touching fresh memory 4 KB at a time would cost
   // about as much as the items' reading.
   using Nodes = std::vector<Node, BigAllocator<Node>>;
@@ -110,6 +129,8 @@ class BookmarkChoice final : public BookmarkSink {
   static BookmarkKind Kind(const Node& n) { return static_cast<BookmarkKind>(n.kind_value); }
   std::string_view Text(const Node& n) const { return {n.text, n.text_size}; }
   std::string_view Href(const Node& n) const { return {n.href, n.href_size}; }
+  // The lowest of a node's texts that the reader did not copy, or nullptr.
+  static const char* FirstByte(const Node& n);
   std::string FolderName(std::uint32_t folder) const;
   std::vector<Source> TopSources() const;
   std::vector<std::uint32_t> FindFolders(const std::vector<std::string>& names) const;

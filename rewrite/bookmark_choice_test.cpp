@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "classlib/exceptions.h"
+#include "platform/memory.h"
+#include "rewrite/line_list.h"
 
 namespace slimmk {
 
@@ -433,6 +436,90 @@ TEST(BookmarkChoice, DeepNestingNeedsNoDeepStack) {
   options.no_duplicates = true;
   const Result r = Choose(options, {text});
   EXPECT_EQ(r.links_left_out, static_cast<std::size_t>(kDepth - 1));
+}
+
+// Whether the system takes back pages offered by DiscardPages here: where it does, they read as
+// zeros afterwards.
+bool DiscardedPagesReadAsZeros() {
+  constexpr std::size_t kSize = std::size_t{16} << 20;
+  BigBuffer block(kSize);
+  std::fill(block.data(), block.data() + kSize, 'x');
+  DiscardPages(block.data(), block.data() + kSize);
+  return block.data()[kSize / 2] == 0;
+}
+
+// Hands the items on, watching one byte of the loaded export while they come.
+class Watcher final : public BookmarkSink {
+ public:
+  Watcher(BookmarkSink& page, const char* watched) : page_(page), watched_(watched) {}
+  void Head(std::string_view charset) override { page_.Head(charset); }
+  void Item(const BookmarkItem& item) override {
+    zero_on_the_way = zero_on_the_way || *watched_ == 0;
+    page_.Item(item);
+  }
+  bool zero_on_the_way = false;
+
+ private:
+  BookmarkSink& page_;
+  const char* watched_;
+};
+
+// The page of a large export read from its loaded lines, with or without its memory given back
+// on the way; whether a byte a quarter in read as zero before the last item came.
+std::string PageOfLoadedExport(const std::string& bytes, bool release, bool* given_back) {
+  TStringList document;
+  document.SetText(bytes);
+  ChoiceOptions options;
+  options.no_duplicates = true;
+  BookmarkChoice choice(options);
+  const auto count = static_cast<std::size_t>(document.Count());
+  ReadBookmarks(
+      count,
+      [&document](std::size_t i) { return document.LineView(static_cast<std::ptrdiff_t>(i)); },
+      choice);
+  if (release) choice.SetLoadedBytes(0, document.LoadedBytes());
+  Recorder page;
+  Watcher watcher(page, document.LoadedBytes().data() + bytes.size() / 4);
+  choice.Deliver(watcher, false);
+  if (given_back) *given_back = watcher.zero_on_the_way;
+  return page.items;
+}
+
+TEST(BookmarkChoice, GivingTheExportBackOnTheWayLeavesThePageAsItWas) {
+  // A folder near the start joined by its namesake near the end: the page takes the end's links
+  // (thousands, over several blocks of the plan) first, then goes back for the many links
+  // between, a quarter of them repeated.
+  std::string bytes =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>B</TITLE>\n<H1>B</H1>\n<DL><p>\n";
+  bytes += F("Same", {A("http://first/", "first")});
+  std::string middle;
+  constexpr int kLinks = 400000;
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string n = std::to_string(i % 4 == 3 ? i / 2 : i);
+    middle += A("http://site" + n + ".example/page/" + n, "Link " + std::to_string(i));
+  }
+  bytes += F("Middle", {middle});
+  std::string joined;
+  for (int i = 0; i < 5000; ++i) joined += A("http://end.example/" + std::to_string(i), "end");
+  bytes +=
+      F("Same", {joined, A("http://last/", "last"), Dd("described"), A("http://first/", "again")});
+  bytes += "</DL><p>\n";
+  ASSERT_GT(bytes.size(), std::size_t{24} << 20);
+
+  bool kept_early = true;
+  const std::string kept = PageOfLoadedExport(bytes, false, &kept_early);
+  bool given_back_early = false;
+  const std::string given_back = PageOfLoadedExport(bytes, true, &given_back_early);
+  EXPECT_FALSE(kept_early);
+  if (DiscardedPagesReadAsZeros()) {
+    EXPECT_TRUE(given_back_early);
+  }
+  EXPECT_NE(kept.find("L:http://last/|last D:described ] F:Middle [ L:http://site0.example/page/0|"
+                      "Link 0 "),
+            std::string::npos);
+  // Not EXPECT_EQ: a difference would print both pages whole.
+  const auto differ = std::mismatch(kept.begin(), kept.end(), given_back.begin(), given_back.end());
+  EXPECT_TRUE(kept == given_back) << "the pages differ from byte " << differ.first - kept.begin();
 }
 
 }  // namespace
