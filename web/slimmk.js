@@ -54,7 +54,10 @@
   // The core's words for what this page cannot read, put as the page would: what the file is,
   // and what to choose instead.
   var PAGE_MESSAGES = {
-    "This build cannot read Firefox's places.sqlite": N_(
+    // (The core's sentence, as its message map words it.)
+    ["This is Firefox's bookmark database (places.sqlite), which this build cannot read. In " +
+    'Firefox, open the Library (Ctrl+Shift+O), choose Import and Backup, then Export Bookmarks ' +
+    'to HTML or Backup, and open the file it saves']: N_(
       "This is Firefox's bookmark database (places.sqlite), which this page cannot read. In " +
         'Firefox, open Bookmarks, Manage Bookmarks, then Import and Backup: "Export Bookmarks to ' +
         'HTML" makes an export and "Backup" a JSON backup; choose that file here. The terminal ' +
