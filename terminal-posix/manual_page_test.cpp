@@ -58,9 +58,10 @@ std::string Word(const std::string& word) {
       i = end;
       continue;
     }
-    // A backslash begins an escape in roff; the character itself is \\.
+    // A backslash begins an escape in roff; the character itself is \e (\\ before a quote
+    // would read as an accent to the checkers).
     if (c == '\\') {
-      roff += "\\\\";
+      roff += "\\e";
     } else {
       roff += c == '-' && starts_word ? std::string("\\-") : std::string(1, c);
     }
