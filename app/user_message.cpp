@@ -226,10 +226,6 @@ std::string FillMessage(std::string_view text, std::string_view argument,
   return out;
 }
 
-std::string FillMessage(std::string_view text, const UserMessage& message) {
-  return FillMessage(text, message.argument, message.second_argument);
-}
-
 std::span<const char* const> AllMessageIds() { return kAllIds; }
 
 }  // namespace slimmk

@@ -62,9 +62,6 @@ std::optional<UserMessage> MessageForOutcome(ReduceOutcome outcome);
 std::string FillMessage(std::string_view text, std::string_view argument,
                         std::string_view second_argument = {});
 
-// The message's text, looked up by `translate`, with its arguments in place.
-std::string FillMessage(std::string_view text, const UserMessage& message);
-
 // Every id and brief the two maps can give, for the tests that hold each front end's texts to
 // the catalogs.
 std::span<const char* const> AllMessageIds();

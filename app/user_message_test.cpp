@@ -121,13 +121,14 @@ TEST(MessageForError, AFolderThatIsNotThereNamesTheTopLevelFolders) {
   const std::optional<UserMessage> some = MessageForError(
       ENoSuchFolder("News/Old", {"Bookmarks bar", "Other"}), -1, ShortFileWording::kLines);
   ASSERT_TRUE(some);
-  EXPECT_EQ(FillMessage(some->brief, *some),
+  EXPECT_EQ(FillMessage(some->brief, some->argument, some->second_argument),
             "no folder 'News/Old'; the top-level folders are 'Bookmarks bar', 'Other'");
   EXPECT_TRUE(some->text_arguments);
   const std::optional<UserMessage> none =
       MessageForError(ENoSuchFolder("News", {}), -1, ShortFileWording::kLines);
   ASSERT_TRUE(none);
-  EXPECT_EQ(FillMessage(none->id, *none), "There is no folder 'News': the export has no folders");
+  EXPECT_EQ(FillMessage(none->id, none->argument, none->second_argument),
+            "There is no folder 'News': the export has no folders");
 }
 
 }  // namespace
