@@ -1,6 +1,8 @@
 #include "rewrite/address_key.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -26,10 +28,6 @@ std::size_t AuthorityEnd(std::string_view rest) {
       end = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
   }
   return end;
-}
-
-bool Holds(std::string_view bytes, char c) {
-  return !bytes.empty() && std::memchr(bytes.data(), c, bytes.size()) != nullptr;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -148,89 +146,182 @@ bool SameAddress(std::string_view a, std::string_view b) {
 
 namespace {
 
+static_assert(std::endian::native == std::endian::little,
+              "the address hash reads bytes as little-endian words");
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = kOnes * 0x80;
+
 // Eight bytes with the ASCII capitals made small, all at once: a byte is a capital where adding
 // 0x80 - 'A' to its low seven bits sets its top bit and adding 0x80 - 'Z' - 1 does not, and the
 // byte's own top bit is clear.
 std::uint64_t LowerWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   const std::uint64_t low = word & (kOnes * 0x7F);
   const std::uint64_t from_a = low + kOnes * (0x80 - 'A');
   const std::uint64_t past_z = low + kOnes * (0x80 - 'Z' - 1);
-  const std::uint64_t capitals = from_a & ~past_z & ~word & (kOnes * 0x80);
+  const std::uint64_t capitals = from_a & ~past_z & ~word & kHighs;
   return word | (capitals >> 2);
 }
 
-// Up to eight bytes, the first lowest. A short tail is gathered in a register: copied through
-// memory byte by byte it would be read back before the copy could be forwarded.
-std::uint64_t Word(std::string_view bytes) {
+// The word of up to eight bytes as they lie in memory, the first lowest.
+constexpr std::uint64_t WordOf(std::string_view bytes) {
   std::uint64_t word = 0;
-  if (bytes.size() >= 8) {
-    std::memcpy(&word, bytes.data(), 8);
-    return word;
-  }
   for (std::size_t i = bytes.size(); i-- > 0;)
     word = (word << 8) | static_cast<unsigned char>(bytes[i]);
   return word;
 }
 
+std::uint64_t Load(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The top bit of each byte of `word` that equals `byte`. A borrow can mark a byte above a true
+// one, never below: the lowest mark is always a true one, and with no true one there is none.
+std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The bytes of `word` below byte `n`.
+constexpr std::uint64_t Below(std::uint64_t word, std::size_t n) {
+  return n >= 8 ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+// The `n` (below 8) bytes of `address` from `begin`, the first lowest, zeros above. Read as a
+// whole word where the address holds one there (from `begin`, or up to the bytes' end):
+// gathered byte by byte they would cost a branch mispredicted on nearly every address.
+std::uint64_t Tail(std::string_view address, std::size_t begin, std::size_t n) {
+  if (n == 0) return 0;
+  if (address.size() - begin >= 8) return Below(Load(address.data() + begin), n);
+  if (begin + n >= 8) return Load(address.data() + begin + n - 8) >> (8 * (8 - n));
+  std::uint64_t word = 0;
+  for (std::size_t i = begin + n; i-- > begin;)
+    word = (word << 8) | static_cast<unsigned char>(address[i]);
+  return word;
+}
+
 class AddressHashing {
  public:
-  // Bytes eight at a time, the last few padded with zeros and marked by how many they are.
-  void Add(std::string_view bytes, bool fold_case) {
-    while (bytes.size() >= 8) {
-      const std::uint64_t word = Word(bytes);
-      Mix(fold_case ? LowerWord(word) : word);
-      bytes.remove_prefix(8);
+  explicit AddressHashing(std::string_view address) : address_(address) {}
+
+  // The bytes [begin, end) of the address, sixteen at a time, the last few padded with zeros and
+  // marked by how many they are.
+  template <bool kFoldCase>
+  void Add(std::size_t begin, std::size_t end) {
+    const auto fold = [](std::uint64_t word) { return kFoldCase ? LowerWord(word) : word; };
+    const char* p = address_.data();
+    for (; end - begin >= 16; begin += 16) {
+      // The second word's product does not wait for the hash: two multiplies run at once.
+      hash_ =
+          (hash_ ^ fold(Load(p + begin))) * kK1 + std::rotl(fold(Load(p + begin + 8)) * kK2, 31);
     }
-    const std::uint64_t last = Word(bytes);
-    Mix((fold_case ? LowerWord(last) : last) ^ (std::uint64_t{bytes.size()} << 56));
+    if (end - begin >= 8) {
+      hash_ = (hash_ ^ fold(Load(p + begin))) * kK1;
+      begin += 8;
+    }
+    const std::size_t n = end - begin;
+    hash_ = (hash_ ^ fold(Tail(address_, begin, n)) ^ (std::uint64_t{n} << 56)) * kK2;
+    hash_ ^= hash_ >> 29;
   }
-  std::uint64_t Hash() const { return hash_; }
+
+  std::uint64_t Hash() const {
+    std::uint64_t h = hash_ ^ (hash_ >> 32);
+    h *= kK1;
+    return h ^ (h >> 29);
+  }
 
  private:
-  void Mix(std::uint64_t word) {
-    hash_ = (hash_ ^ word) * 0xFF51AFD7ED558CCDull;
-    hash_ ^= hash_ >> 32;
-  }
+  static constexpr std::uint64_t kK1 = 0xFF51AFD7ED558CCDull;
+  static constexpr std::uint64_t kK2 = 0xC4CEB9FE1A85EC53ull;
+  std::string_view address_;
   std::uint64_t hash_ = 0x9E3779B97F4A7C15ull;
 };
+
+struct Authority {
+  std::size_t end = 0;     // its first byte past it: "/", "?", "#" or the address's end
+  bool plain_host = true;  // no "@", ":" or "]": the host is all of it
+};
+
+// From `begin`, a word at a time: the authority's end, and whether it holds a user's part, a
+// port or an IPv6 address, which most hosts have not.
+Authority ScanAuthority(std::string_view address, std::size_t begin) {
+  const std::size_t size = address.size();
+  Authority a;
+  for (std::size_t i = begin; i < size; i += 8) {
+    const std::size_t n = std::min<std::size_t>(8, size - i);
+    const std::uint64_t word = n == 8 ? Load(address.data() + i) : Tail(address, i, n);
+    const std::uint64_t ends =
+        Below(BytesEqual(word, '/') | BytesEqual(word, '?') | BytesEqual(word, '#'), n);
+    const std::uint64_t odd = BytesEqual(word, '@') | BytesEqual(word, ':') | BytesEqual(word, ']');
+    if (ends != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      a.end = i + at;
+      a.plain_host = a.plain_host && Below(odd, at) == 0;
+      return a;
+    }
+    a.plain_host = a.plain_host && Below(odd, n) == 0;
+  }
+  a.end = size;
+  return a;
+}
+
+bool IsHttpScheme(std::string_view scheme) {
+  return EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");
+}
 
 }  // namespace
 
 // Not the canonical form's bytes but what decides them most: the scheme and host without case,
 // and the rest of the address as written (an http(s) path's first "/" aside). Addresses that
 // differ only in their user's part or port hash alike and are told apart where the set compares
-// them. The bytes are taken eight at a time.
+// them. Taken for every link while the reader has its bytes at hand, so it reads words, not
+// bytes: the authority's end and its rare parts are found eight bytes at a time.
 std::uint64_t AddressHash(std::string_view address) {
-  AddressHashing hashing;
-  std::string_view rest = address;
+  AddressHashing hashing(address);
+  const std::size_t size = address.size();
+  std::size_t rest = 0;
   std::size_t colon = 0;
-  while (colon < address.size() && IsSchemeChar(address[colon])) ++colon;
-  if (colon != 0 && colon < address.size() && address[colon] == ':' && IsAlpha(address[0])) {
-    const std::string_view scheme = address.substr(0, colon);
-    hashing.Add(scheme, true);
-    rest = address.substr(colon + 1);
-    if (rest.size() >= 2 && rest[0] == '/' && rest[1] == '/') {
-      rest.remove_prefix(2);
-      // Most hosts have neither a user's part nor a port: each is looked for once, by memchr.
-      const std::size_t end = AuthorityEnd(rest);
-      std::string_view host = rest.substr(0, end);
-      if (Holds(host, '@')) host.remove_prefix(host.rfind('@') + 1);
-      if (Holds(host, ':')) {
-        const std::size_t bracket = host.rfind(']');
-        const std::size_t port_colon = host.rfind(':');
-        if (bracket == std::string_view::npos || port_colon > bracket)
-          host = host.substr(0, port_colon);
+  bool http = true;
+  // Nearly every address begins with one of the two schemes: known from one word.
+  const std::uint64_t first = size >= 8 ? LowerWord(Load(address.data())) : 0;
+  if (Below(first, 7) == WordOf("http://")) {
+    colon = 4;
+  } else if (first == WordOf("https://")) {
+    colon = 5;
+  } else {
+    while (colon < size && IsSchemeChar(address[colon])) ++colon;
+    http = IsHttpScheme(address.substr(0, colon));
+  }
+  if (colon != 0 && colon < size && address[colon] == ':' && IsAlpha(address[0])) {
+    hashing.Add<true>(0, colon);
+    rest = colon + 1;
+    if (size - rest >= 2 && address[rest] == '/' && address[rest + 1] == '/') {
+      const std::size_t host_begin = rest + 2;
+      const Authority authority = ScanAuthority(address, host_begin);
+      std::size_t host = host_begin;
+      std::size_t host_end = authority.end;
+      if (!authority.plain_host) {
+        // The host follows the last "@"; a port follows its last ":" unless an IPv6 address's
+        // "]" comes after it.
+        std::string_view h = address.substr(host_begin, authority.end - host_begin);
+        if (const std::size_t at = h.rfind('@'); at != std::string_view::npos) {
+          host += at + 1;
+          h.remove_prefix(at + 1);
+        }
+        const std::size_t port_colon = h.rfind(':');
+        const std::size_t bracket = h.rfind(']');
+        if (port_colon != std::string_view::npos &&
+            (bracket == std::string_view::npos || port_colon > bracket))
+          host_end = host + port_colon;
       }
-      hashing.Add(host, true);
-      rest.remove_prefix(end);
-      if ((EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https")) && !rest.empty() &&
-          rest[0] == '/') {
-        rest.remove_prefix(1);
-      }
+      hashing.Add<true>(host, host_end);
+      rest = authority.end;
+      if (http && rest < size && address[rest] == '/') ++rest;
     }
   }
-  hashing.Add(rest, false);
+  hashing.Add<false>(rest, size);
   return hashing.Hash();
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace slimmk {
 
@@ -75,6 +77,40 @@ TEST(AddressKey, HashesKeepApartHostBytesThatAreNoCapitals) {
       const std::string address = "http://" + std::string(prefix) + std::string(host) + "x/";
       EXPECT_TRUE(hashes.insert(AddressHash(address)).second) << address;
     }
+  }
+}
+
+// The hash reads an address a word at a time: the same address in other dress hashes alike
+// wherever the host's end, its port, its user's part and the tail fall within a word, and the
+// bytes are never read past the address's end (the sanitizers see each address in its own
+// allocation).
+TEST(AddressKey, SameAddressesHashAlikeWhereverTheirPartsFallInAWord) {
+  const std::string letters = "www.Example.co.jp.shop";
+  for (std::size_t k = 1; k <= letters.size(); ++k) {
+    const std::string host = letters.substr(0, k);
+    std::string upper = host;
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    const std::pair<std::string, std::string> pairs[] = {
+        {"http://" + host, "HTTP://" + upper + "/"},
+        {"http://" + host + "?q", "Http://" + upper + ":80/?q"},
+        {"https://" + host + "#f", "https://" + upper + ":443/#f"},
+        {"http://u:p@" + host + "/x", "http://u:p@" + upper + ":80/x"},
+        {"http://" + host + "@" + host + "/", "http://" + host + "@" + upper},
+        {"ftp://" + host + "/x", "FTP://" + upper + "/x"},
+        {"http://[::1]:80/" + host, "http://[::1]/" + host},
+        {"news:" + host, "NEWS:" + host},
+    };
+    for (const auto& [a, b] : pairs) {
+      const auto own = [](const std::string& s) { return std::make_unique<std::string>(s); };
+      const auto held_a = own(a);
+      const auto held_b = own(b);
+      ASSERT_TRUE(SameAddress(*held_a, *held_b)) << a << " " << b;
+      EXPECT_EQ(AddressHash(*held_a), AddressHash(*held_b)) << a << " " << b;
+    }
+    // And what differs in the path, the query or the scheme is seen by the hash.
+    EXPECT_NE(AddressHash("http://" + host + "/a"), AddressHash("http://" + host + "/b"));
+    EXPECT_NE(AddressHash("http://" + host + "?a"), AddressHash("http://" + host + "?b"));
+    EXPECT_NE(AddressHash("http://" + host), AddressHash("ftp://" + host));
   }
 }
 
