@@ -6,6 +6,8 @@
 #include <cstring>
 #include <span>
 
+#include "rewrite/byte_scan.h"
+
 namespace slimmk {
 
 namespace {
@@ -150,7 +152,6 @@ static_assert(std::endian::native == std::endian::little,
               "the address hash reads bytes as little-endian words");
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = kOnes * 0x80;
 
 // Eight bytes with the ASCII capitals made small, all at once: a byte is a capital where adding
 // 0x80 - 'A' to its low seven bits sets its top bit and adding 0x80 - 'Z' - 1 does not, and the
@@ -159,7 +160,7 @@ std::uint64_t LowerWord(std::uint64_t word) {
   const std::uint64_t low = word & (kOnes * 0x7F);
   const std::uint64_t from_a = low + kOnes * (0x80 - 'A');
   const std::uint64_t past_z = low + kOnes * (0x80 - 'Z' - 1);
-  const std::uint64_t capitals = from_a & ~past_z & ~word & kHighs;
+  const std::uint64_t capitals = from_a & ~past_z & ~word & (kOnes * 0x80);
   return word | (capitals >> 2);
 }
 
@@ -177,13 +178,6 @@ std::uint64_t Load(const char* p) {
   return word;
 }
 
-// The top bit of each byte of `word` that equals `byte`. A borrow can mark a byte above a true
-// one, never below: the lowest mark is always a true one, and with no true one there is none.
-std::uint64_t BytesEqual(std::uint64_t word, char byte) {
-  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(byte));
-  return (x - kOnes) & ~x & kHighs;
-}
-
 // The bytes of `word` below byte `n`.
 constexpr std::uint64_t Below(std::uint64_t word, std::size_t n) {
   return n >= 8 ? word : word & ((std::uint64_t{1} << (8 * n)) - 1);
@@ -193,13 +187,9 @@ constexpr std::uint64_t Below(std::uint64_t word, std::size_t n) {
 // whole word where the address holds one there (from `begin`, or up to the bytes' end):
 // gathered byte by byte they would cost a branch mispredicted on nearly every address.
 std::uint64_t Tail(std::string_view address, std::size_t begin, std::size_t n) {
-  if (n == 0) return 0;
   if (address.size() - begin >= 8) return Below(Load(address.data() + begin), n);
-  if (begin + n >= 8) return Load(address.data() + begin + n - 8) >> (8 * (8 - n));
-  std::uint64_t word = 0;
-  for (std::size_t i = begin + n; i-- > begin;)
-    word = (word << 8) | static_cast<unsigned char>(address[i]);
-  return word;
+  if (begin + n >= 8) return n == 0 ? 0 : Load(address.data() + begin + n - 8) >> (8 * (8 - n));
+  return WordOf(address.substr(begin, n));  // an address of under eight bytes
 }
 
 class AddressHashing {
@@ -244,24 +234,44 @@ struct Authority {
   bool plain_host = true;  // no "@", ":" or "]": the host is all of it
 };
 
-// From `begin`, a word at a time: the authority's end, and whether it holds a user's part, a
-// port or an IPv6 address, which most hosts have not.
+// From `begin`, sixteen bytes at a time: the authority's end, and whether it holds a user's part,
+// a port or an IPv6 address, which most hosts have not.
 Authority ScanAuthority(std::string_view address, std::size_t begin) {
   const std::size_t size = address.size();
   Authority a;
-  for (std::size_t i = begin; i < size; i += 8) {
-    const std::size_t n = std::min<std::size_t>(8, size - i);
-    const std::uint64_t word = n == 8 ? Load(address.data() + i) : Tail(address, i, n);
-    const std::uint64_t ends =
-        Below(BytesEqual(word, '/') | BytesEqual(word, '?') | BytesEqual(word, '#'), n);
-    const std::uint64_t odd = BytesEqual(word, '@') | BytesEqual(word, ':') | BytesEqual(word, ']');
+  // Bit k of the marks stands for byte i + k; `shift` drops the bytes before i from a block that
+  // ends at the address's end.
+  const auto look = [&](std::size_t i, const char* block_at, unsigned shift, unsigned valid) {
+    const Block16 block(block_at);
+    const std::uint32_t lanes = valid >= 32 ? 0xFFFFFFFFu : (1u << valid) - 1;
+    const std::uint32_t ends = (block.Matches<'/', '?', '#'>() >> shift) & lanes;
+    std::uint32_t odd = (block.Matches<'@', ':', ']'>() >> shift) & lanes;
     if (ends != 0) {
-      const auto at = static_cast<std::size_t>(std::countr_zero(ends)) / 8;
+      const auto at = static_cast<unsigned>(std::countr_zero(ends));
+      odd &= (1u << at) - 1;
       a.end = i + at;
-      a.plain_host = a.plain_host && Below(odd, at) == 0;
-      return a;
     }
-    a.plain_host = a.plain_host && Below(odd, n) == 0;
+    a.plain_host = a.plain_host && odd == 0;
+    return ends != 0;
+  };
+  std::size_t i = begin;
+  for (; i + Block16::kSize <= size; i += Block16::kSize) {
+    if (look(i, address.data() + i, 0, Block16::kSize)) return a;
+  }
+  if (i < size && size >= Block16::kSize) {
+    const std::size_t block = size - Block16::kSize;
+    if (look(i, address.data() + block, static_cast<unsigned>(i - block),
+             static_cast<unsigned>(size - i)))
+      return a;
+  } else {
+    for (; i < size; ++i) {
+      const char c = address[i];
+      if (c == '/' || c == '?' || c == '#') {
+        a.end = i;
+        return a;
+      }
+      if (c == '@' || c == ':' || c == ']') a.plain_host = false;
+    }
   }
   a.end = size;
   return a;
@@ -286,9 +296,11 @@ std::uint64_t AddressHash(std::string_view address) {
   bool http = true;
   // Nearly every address begins with one of the two schemes: known from one word.
   const std::uint64_t first = size >= 8 ? LowerWord(Load(address.data())) : 0;
-  if (Below(first, 7) == WordOf("http://")) {
+  constexpr std::uint64_t kHttp = WordOf("http://");
+  constexpr std::uint64_t kHttps = WordOf("https://");
+  if (Below(first, 7) == kHttp) {
     colon = 4;
-  } else if (first == WordOf("https://")) {
+  } else if (first == kHttps) {
     colon = 5;
   } else {
     while (colon < size && IsSchemeChar(address[colon])) ++colon;

@@ -1,7 +1,9 @@
 #include "rewrite/bookmark_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -16,11 +18,9 @@ namespace {
 
 // How many items ahead the memory an item will need is asked for.
 constexpr std::uint32_t kPrefetchAhead = 16;
-// The same for a look in the set of addresses: its slot first, then the node the slot holds, then
-// that node's address.
-constexpr std::uint32_t kSlotAhead = 24;
-constexpr std::uint32_t kNodeAhead = 12;
-constexpr std::uint32_t kAddressAhead = 5;
+// Links' hashes come in parts by their top bits: a part's table of a few thousand slots stays in
+// the caches, where one table of every link would cost a trip to memory a link.
+constexpr unsigned kHashPartBits = 8;
 
 // Marks in the page's plan beside the indexes of nodes.
 constexpr std::uint32_t kListStartMark = 0xFFFFFFFE;
@@ -79,73 +79,6 @@ std::string WithoutReferences(std::string_view text) {
   }
   return out;
 }
-
-// The set of addresses on the page so far: the nodes' indexes, each beside 32 bits of its
-// address's hash, so that the bytes are compared only where the hashes match.
-class AddressSet {
- public:
-  // Room for `count` addresses at half load, so that it never grows on the way.
-  void Reserve(std::size_t count) {
-    std::size_t size = 1024;
-    while (size < count * 2 + 2) size *= 2;
-    if (size > slots_.size()) slots_.assign(size, 0);
-  }
-
-  // The slot a later address will look at first, to be asked for so that it is at hand by then.
-  const void* SlotFor(std::uint32_t hash) const {
-    return slots_.empty() ? nullptr : &slots_[hash & (slots_.size() - 1)];
-  }
-
-  // The node whose address a later one of this hash would be compared with first, or kNone:
-  // looked up once its slot is at hand, so that the node and then its address can be asked for.
-  std::uint32_t Candidate(std::uint32_t hash) const {
-    if (slots_.empty()) return kNoNode;
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == 0) return kNoNode;
-      if ((slot >> 32) == hash) return static_cast<std::uint32_t>(slot & 0xFFFFFFFF) - 1;
-    }
-  }
-  static constexpr std::uint32_t kNoNode = 0xFFFFFFFF;
-
-  template <typename HrefOf>
-  bool Insert(std::uint32_t node, std::uint32_t hash, std::string_view href,
-              const HrefOf& href_of) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow(href_of);
-    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == 0) {
-        slots_[i] = (std::uint64_t{hash} << 32) | (std::uint64_t{node} + 1);
-        ++count_;
-        return true;
-      }
-      if ((slot >> 32) == hash &&
-          SameAddress(href_of(static_cast<std::uint32_t>(slot & 0xFFFFFFFF) - 1), href)) {
-        return false;
-      }
-    }
-  }
-
- private:
-  template <typename HrefOf>
-  void Grow(const HrefOf&) {
-    std::vector<std::uint64_t, BigAllocator<std::uint64_t>> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    for (const std::uint64_t slot : old) {
-      if (slot == 0) continue;
-      for (std::size_t i = (slot >> 32) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-        if (slots_[i] == 0) {
-          slots_[i] = slot;
-          break;
-        }
-      }
-    }
-  }
-
-  // In large pages, and given back to the system before the page is written.
-  std::vector<std::uint64_t, BigAllocator<std::uint64_t>> slots_;
-  std::size_t count_ = 0;
-};
 
 }  // namespace
 
@@ -219,6 +152,92 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
 }
 
 void BookmarkChoice::Reserve(std::size_t items) { nodes_.reserve(nodes_.size() + items); }
+
+// Links whose address another shares are told the first of them (in the exports' order); the
+// others need no look as the page is laid out. Per part of the hashes: first a table of the hashes
+// alone, noting each link whose hash came before beside the link it came with; then the noted
+// pairs' addresses compared, each asked for ahead (they lie far apart in the exports). Two
+// addresses of one hash that differ are rare: such a link is put in the table after all, its
+// address compared with each of that hash.
+void BookmarkChoice::GroupAddresses() {
+  // The links' hashes in parts by their top bits, each part in the exports' order: counted, then
+  // put in place.
+  constexpr std::size_t kParts = std::size_t{1} << kHashPartBits;
+  const auto has_address = [](const Node& n) {
+    return Kind(n) == BookmarkKind::kLink && n.has_href && n.href_size != 0;
+  };
+  std::array<std::size_t, kParts + 1> starts{};
+  for (const Node& n : nodes_) {
+    if (has_address(n)) ++starts[(n.jump >> (32 - kHashPartBits)) + 1];
+  }
+  for (std::size_t p = 1; p <= kParts; ++p) starts[p] += starts[p - 1];
+  std::vector<std::uint64_t, BigAllocator<std::uint64_t>> hashes(starts[kParts]);
+  {
+    std::array<std::size_t, kParts> at;
+    std::copy(starts.begin(), starts.end() - 1, at.begin());
+    for (std::uint32_t k = 0; k < nodes_.size(); ++k) {
+      const Node& n = nodes_[k];
+      if (has_address(n))
+        hashes[at[n.jump >> (32 - kHashPartBits)]++] = std::uint64_t{n.jump} << 32 | k;
+    }
+  }
+  std::vector<std::uint64_t> table;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // a link, a link of its hash before
+  const auto href = [this](std::uint32_t k) { return Href(nodes_[k]); };
+  for (std::size_t p = 0; p < kParts; ++p) {
+    const std::span<const std::uint64_t> part(hashes.data() + starts[p], starts[p + 1] - starts[p]);
+    std::size_t size = 16;
+    while (size < part.size() * 2) size *= 2;
+    table.assign(size, 0);
+    pairs.clear();
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t entry : part) {
+      const auto hash = static_cast<std::uint32_t>(entry >> 32);
+      for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (table[i] == 0) {
+          table[i] = entry + 1;  // the index one up: no slot of a link is 0
+          break;
+        }
+        if (table[i] >> 32 == hash) {
+          pairs.emplace_back(static_cast<std::uint32_t>(entry),
+                             static_cast<std::uint32_t>(table[i]) - 1);
+          break;
+        }
+      }
+    }
+    for (std::size_t p = 0; p < pairs.size(); ++p) {
+      if (p + kPrefetchAhead < pairs.size()) {
+        __builtin_prefetch(&nodes_[pairs[p + kPrefetchAhead].first]);
+        __builtin_prefetch(&nodes_[pairs[p + kPrefetchAhead].second]);
+      }
+      if (p + kPrefetchAhead / 2 < pairs.size()) {
+        __builtin_prefetch(nodes_[pairs[p + kPrefetchAhead / 2].first].href);
+        __builtin_prefetch(nodes_[pairs[p + kPrefetchAhead / 2].second].href);
+      }
+      const auto [link, before] = pairs[p];
+      std::uint32_t first = kNone;
+      if (SameAddress(href(before), href(link))) {
+        first = before;
+      } else {
+        const auto hash = static_cast<std::uint32_t>(AddressHash(href(link)) >> 32);
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+          if (table[i] == 0) {
+            table[i] = (std::uint64_t{hash} << 32 | link) + 1;
+            break;
+          }
+          const auto k = static_cast<std::uint32_t>(table[i]) - 1;
+          if (table[i] >> 32 == hash && SameAddress(href(k), href(link))) {
+            first = k;
+            break;
+          }
+        }
+      }
+      if (first == kNone) continue;
+      nodes_[first].shared_address = nodes_[link].shared_address = true;
+      nodes_[first].jump = nodes_[link].jump = first;
+    }
+  }
+}
 
 void BookmarkChoice::SetEncoding(std::size_t index, TextEncoding encoding) {
   exports_.at(index).encoding = encoding;
@@ -369,7 +388,7 @@ class BookmarkChoice::Planner {
   BookmarkChoice::Plan Make(std::vector<Source> top, ChoiceCounts& counts) {
     counts_ = &counts;
     plan_.reserve(nodes_.size() + 2);
-    if (choice_.no_duplicates_) addresses_.Reserve(choice_.links_);
+    if (choice_.no_duplicates_) seen_.assign(nodes_.size(), false);
     plan_.push_back(kListStartMark);
     Push(std::move(top), kNone);
     while (!frames_.empty()) Step();
@@ -492,22 +511,15 @@ class BookmarkChoice::Planner {
     const std::size_t position = plan_.size();
     switch (Kind(n)) {
       case BookmarkKind::kLink:
-        if (choice_.no_duplicates_) {
-          // The set is far larger than the caches: each look costs a trip to memory unless asked
-          // for ahead.
-          // Asked for here: a function that only asks for memory counts as doing nothing to
-          // the compiler, and its calls are dropped.
-          const LookupsAhead ahead = AheadOf(i);
-          __builtin_prefetch(ahead.slot);
-          __builtin_prefetch(ahead.node);
-          __builtin_prefetch(ahead.address);
-          if (n.has_href && n.href_size != 0 &&
-              !addresses_.Insert(i, n.jump, choice_.Href(n),
-                                 [this](std::uint32_t k) { return choice_.Href(nodes_[k]); })) {
+        // Only a link whose address another shares needs a look: was the first of them on the
+        // page already?
+        if (n.shared_address) {
+          if (seen_[n.jump]) {
             ++counts_->links_left_out;
             ++f.left_out;
             return;
           }
+          seen_[n.jump] = true;
         }
         plan_.push_back(i);
         if (f.at == i + 2) plan_.push_back(i + 1);
@@ -561,33 +573,6 @@ class BookmarkChoice::Planner {
     frames_.back().start = position;
   }
 
-  // The set is far larger than the caches: a look costs a trip to memory for its slot and, where
-  // the address is there already, one for the node the slot holds and one for that node's
-  // address. Each is asked for ahead of the link at `i`, the later from what the earlier brought
-  // (nullptr: nothing to ask for).
-  struct LookupsAhead {
-    const void* slot = nullptr;
-    const void* node = nullptr;
-    const void* address = nullptr;
-  };
-  LookupsAhead AheadOf(std::uint32_t i) const {
-    const auto link_at = [this](std::size_t k) {
-      return k < nodes_.size() && Kind(nodes_[k]) == BookmarkKind::kLink ? &nodes_[k] : nullptr;
-    };
-    LookupsAhead ahead;
-    if (const Node* link = link_at(std::size_t{i} + kSlotAhead))
-      ahead.slot = addresses_.SlotFor(link->jump);
-    if (const Node* link = link_at(std::size_t{i} + kNodeAhead)) {
-      const std::uint32_t k = addresses_.Candidate(link->jump);
-      if (k != AddressSet::kNoNode) ahead.node = &nodes_[k];
-    }
-    if (const Node* link = link_at(std::size_t{i} + kAddressAhead)) {
-      const std::uint32_t k = addresses_.Candidate(link->jump);
-      if (k != AddressSet::kNoNode) ahead.address = nodes_[k].href;
-    }
-    return ahead;
-  }
-
   bool HasDescription(std::uint32_t i) const {
     return i + 1 < nodes_.size() && Kind(nodes_[i + 1]) == BookmarkKind::kDescription &&
            nodes_[i + 1].export_index == nodes_[i].export_index;
@@ -625,7 +610,7 @@ class BookmarkChoice::Planner {
   const Nodes& nodes_;
   std::vector<Frame> frames_;
   BookmarkChoice::Plan plan_;
-  AddressSet addresses_;
+  std::vector<bool> seen_;  // with --no-duplicates: per node, whether its group is on the page
   ChoiceCounts* counts_ = nullptr;
 };
 
@@ -745,6 +730,7 @@ ChoiceCounts BookmarkChoice::Deliver(BookmarkSink& page, bool to_utf8) {
     }
   }
 
+  if (no_duplicates_) GroupAddresses();
   ChoiceCounts counts;
   const Plan plan = Planner(*this).Make(std::move(top), counts);
 

@@ -92,13 +92,16 @@ class BookmarkChoice final : public BookmarkSink {
     std::uint32_t href_size = 0;
     // A list start: the index of its end. A folder: the index of the list that holds its entries.
     // A link, with --no-duplicates: 32 bits of its address's hash, taken while the reader has the
-    // address's bytes at hand rather than in a second pass over the whole export.
+    // address's bytes at hand rather than in a second pass over the whole export; once the links
+    // are grouped, where another link shares its address, the first of them in the exports'
+    // order, the same for all.
     std::uint32_t jump = kNone;
     std::uint8_t kind_value = 0;  // a BookmarkKind, in a byte: a node is 32 bytes
     bool has_href : 1 = false;
     bool excluded : 1 = false;
     bool text_copied : 1 = false;  // the texts the reader copied lie in `copies_`
     bool href_copied : 1 = false;
+    bool shared_address : 1 = false;
     std::uint16_t export_index = 0;
   };
   static_assert(sizeof(Node) <= 32);
@@ -135,6 +138,7 @@ class BookmarkChoice final : public BookmarkSink {
   std::vector<Source> TopSources() const;
   std::vector<std::uint32_t> FindFolders(const std::vector<std::string>& names) const;
   std::vector<std::string> TopLevelFolders() const;
+  void GroupAddresses();
 
   std::vector<std::vector<std::string>> folders_;
   std::vector<std::vector<std::string>> excludes_;

@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "classlib/exceptions.h"
 #include "platform/memory.h"
+#include "rewrite/address_key.h"
 #include "rewrite/line_list.h"
 
 namespace slimmk {
@@ -331,6 +334,16 @@ TEST(BookmarkChoice, NoDuplicatesJoinsFoldersAndLeavesOutRepeatedAddresses) {
        "[ L:|n L:|n ]",
        0,
        0},
+      {"the first on the page stays, not the first in the export",
+       {Export({F("X", {A("a", "1")}), A("b", "t"), F("X", {A("b", "2")})})},
+       "[ F:X [ L:a|1 L:b|2 ] ]",
+       1,
+       1},
+      {"a link in a joined folder's subfolder comes before a later one",
+       {Export({F("X", {F("Y", {A("a", "1")})}), F("X", {A("b", "2")}), A("a", "3")})},
+       "[ F:X [ F:Y [ L:a|1 ] L:b|2 ] ]",
+       1,
+       1},
       {"several exports: folders of the same name join across them",
        {Export({F("Bar", {A("a", "1")}), A("m", "m")}),
         Export({F("Bar", {A("a", "2"), A("b", "3")})})},
@@ -345,6 +358,47 @@ TEST(BookmarkChoice, NoDuplicatesJoinsFoldersAndLeavesOutRepeatedAddresses) {
     EXPECT_EQ(r.items, c.items) << c.name;
     EXPECT_EQ(r.links_left_out, c.links_left_out) << c.name;
     EXPECT_EQ(r.folders_joined, c.folders_joined) << c.name;
+  }
+}
+
+// Links are grouped by 32 bits of their addresses' hashes before their bytes are compared: two
+// addresses of one hash stay apart, and each still finds its own duplicates, in any order.
+TEST(BookmarkChoice, AddressesOfOneHashStayApart) {
+  std::unordered_map<std::uint32_t, std::string> seen;
+  std::string x, y;
+  for (int n = 0; x.empty(); ++n) {
+    const std::string address = "http://h/" + std::to_string(n);
+    const auto top = static_cast<std::uint32_t>(AddressHash(address) >> 32);
+    const auto [at, fresh] = seen.emplace(top, address);
+    if (!fresh) {
+      x = at->second;
+      y = address;
+    }
+  }
+  struct Case {
+    std::vector<std::string> links;
+    std::string kept;
+    std::size_t left_out;
+  };
+  const Case cases[] = {
+      {{x, y}, "x y", 0},
+      {{x, y, y, x}, "x y", 2},
+      {{y, x, x, y, x}, "y x", 3},
+      {{x, x, y}, "x y", 1},
+  };
+  for (const Case& c : cases) {
+    std::string entries;
+    for (const std::string& link : c.links) entries += A(link, link == x ? "x" : "y");
+    ChoiceOptions options;
+    options.no_duplicates = true;
+    const Result r = Choose(options, {Export({entries})});
+    std::string kept;
+    for (const char* at = r.items.c_str(); (at = std::strchr(at, '|')) != nullptr; ++at) {
+      if (!kept.empty()) kept += ' ';
+      kept += at[1];
+    }
+    EXPECT_EQ(kept, c.kept) << r.items;
+    EXPECT_EQ(r.links_left_out, c.left_out) << r.items;
   }
 }
 
