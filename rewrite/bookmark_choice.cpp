@@ -257,9 +257,18 @@ const char* BookmarkChoice::FirstByte(const Node& n) {
 }
 
 std::string BookmarkChoice::FolderName(std::uint32_t folder) const {
+  std::string name;
+  AppendNameOf(folder, name);
+  return name;
+}
+
+void BookmarkChoice::AppendNameOf(std::uint32_t folder, std::string& out) const {
   const Node& n = nodes_[folder];
-  std::string name = DecodeToUtf8(Text(n), exports_[n.export_index].encoding);
-  return name.find('&') == std::string::npos ? name : WithoutReferences(name);
+  const std::size_t begin = out.size();
+  AppendDecoded(out, Text(n), exports_[n.export_index].encoding);
+  if (out.find('&', begin) == std::string::npos) return;
+  const std::string name = WithoutReferences(std::string_view(out).substr(begin));
+  out.replace(begin, std::string::npos, name);
 }
 
 std::vector<BookmarkChoice::Source> BookmarkChoice::TopSources() const {
@@ -457,10 +466,21 @@ class BookmarkChoice::Planner {
       }
     }
     if (folders.size() < 2) return;
-    std::vector<std::pair<std::string, std::uint32_t>> named;
+    // The names one after another in one buffer: a string of its own for each would cost an
+    // allocation a folder.
+    std::string names;
+    std::vector<std::size_t> ends;
+    ends.reserve(folders.size());
+    for (const std::uint32_t folder : folders) {
+      choice_.AppendNameOf(folder, names);
+      ends.push_back(names.size());
+    }
+    std::vector<std::pair<std::string_view, std::uint32_t>> named;
     named.reserve(folders.size());
-    for (const std::uint32_t folder : folders)
-      named.emplace_back(choice_.FolderName(folder), folder);
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+      const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+      named.emplace_back(std::string_view(names).substr(begin, ends[k] - begin), folders[k]);
+    }
     // Stable: the folders of one name stay in the page's order, the first first.
     std::stable_sort(named.begin(), named.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

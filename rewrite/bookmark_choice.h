@@ -135,6 +135,8 @@ class BookmarkChoice final : public BookmarkSink {
   // The lowest of a node's texts that the reader did not copy, or nullptr.
   static const char* FirstByte(const Node& n);
   std::string FolderName(std::uint32_t folder) const;
+  // The name as the user types it: decoded into UTF-8, its character references resolved.
+  void AppendNameOf(std::uint32_t folder, std::string& out) const;
   std::vector<Source> TopSources() const;
   std::vector<std::uint32_t> FindFolders(const std::vector<std::string>& names) const;
   std::vector<std::string> TopLevelFolders() const;

@@ -22,11 +22,12 @@ unsigned char At(std::string_view bytes, std::size_t i) {
 }
 
 void DecodeUtf8(std::string& out, std::string_view bytes) {
+  // Valid bytes stand as they are: they go out a run at a time, not byte by byte.
+  std::size_t run = 0;
   std::size_t i = 0;
   while (i < bytes.size()) {
     const unsigned char b = At(bytes, i);
     if (b < 0x80) {
-      out += static_cast<char>(b);
       ++i;
       continue;
     }
@@ -54,13 +55,14 @@ void DecodeUtf8(std::string& out, std::string_view bytes) {
       lower = 0x80;
       upper = 0xBF;
     }
-    if (need > 0) {
-      out.append(bytes.substr(i, j - i));
-    } else {
+    if (need <= 0) {
+      out.append(bytes.substr(run, i - run));
       AppendUtf8(out, kReplacement);
+      run = j;
     }
     i = j;
   }
+  out.append(bytes.substr(run));
 }
 
 int Cp932LeadIndex(unsigned char b) {

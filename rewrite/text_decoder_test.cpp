@@ -55,6 +55,11 @@ TEST(TextDecoder, CharactersAndBrokenSequencesInEachEncoding) {
       {"UTF-8 stray continuation", TextEncoding::kUtf8, "a\x80z", "a\xEF\xBF\xBDz"},
       {"UTF-8 cut-off sequence is one replacement", TextEncoding::kUtf8, "\xE3\x83<",
        "\xEF\xBF\xBD<"},
+      {"UTF-8 valid runs around broken bytes, one cut off at the end", TextEncoding::kUtf8,
+       "ab\xE3\x83\x8B\xFF"
+       "cd\xC3",
+       "ab\xE3\x83\x8B\xEF\xBF\xBD"
+       "cd\xEF\xBF\xBD"},
       {"UTF-8 overlong", TextEncoding::kUtf8, "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"UTF-8 surrogate", TextEncoding::kUtf8, "\xED\xA0\x80",
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
