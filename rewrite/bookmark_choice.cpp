@@ -107,11 +107,7 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   // The plan's marks sit at the top of the index range; an index must never reach them.
   if (nodes_.size() >= kLeftOut - 1) throw EOutOfMemory();
   const auto index = static_cast<std::uint32_t>(nodes_.size());
-  Node n;
-  n.kind_value = static_cast<std::uint8_t>(item.kind);
   if (item.kind == BookmarkKind::kLink) ++links_;
-  n.has_href = item.has_href;
-  n.export_index = static_cast<std::uint16_t>(exports_.size() - 1);
   std::string_view text = item.text;
   std::string_view href = item.href;
   // A text of 4 GB or more is no name or address; held in 32 bits, it would be cut short.
@@ -120,18 +116,6 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
     throw EOutOfMemory();
   if (item.text_copied) text = copies_.emplace_back(text);
   if (item.href_copied) href = copies_.emplace_back(href);
-  n.text = text.data();
-  n.text_size = static_cast<std::uint32_t>(text.size());
-  n.href = href.data();
-  n.href_size = static_cast<std::uint32_t>(href.size());
-  n.text_copied = item.text_copied;
-  n.href_copied = item.href_copied;
-  if (const char* first = FirstByte(n)) {
-    Export& e = exports_.back();
-    if (reinterpret_cast<std::uintptr_t>(first) < reinterpret_cast<std::uintptr_t>(e.last_first))
-      e.in_order = false;
-    e.last_first = first;
-  }
   if (item.kind == BookmarkKind::kListStart) {
     // The list of the folder just before it (and its description).
     std::uint32_t owner = index;
@@ -145,10 +129,19 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
     nodes_[open_lists_.back()].jump = index;
     open_lists_.pop_back();
   }
-  if (no_duplicates_ && item.kind == BookmarkKind::kLink)
-    n.jump = static_cast<std::uint32_t>(AddressHash(href) >> 32);
-  nodes_.push_back(n);
-  exports_.back().end = index + 1;
+  const std::uint32_t jump = no_duplicates_ && item.kind == BookmarkKind::kLink
+                                 ? static_cast<std::uint32_t>(AddressHash(href) >> 32)
+                                 : kNone;
+  const Node& n =
+      nodes_.emplace_back(text, href, jump, item.kind, item.has_href, item.text_copied,
+                          item.href_copied, static_cast<std::uint16_t>(exports_.size() - 1));
+  Export& e = exports_.back();
+  if (const char* first = FirstByte(n)) {
+    if (reinterpret_cast<std::uintptr_t>(first) < reinterpret_cast<std::uintptr_t>(e.last_first))
+      e.in_order = false;
+    e.last_first = first;
+  }
+  e.end = index + 1;
 }
 
 void BookmarkChoice::Reserve(std::size_t items) { nodes_.reserve(nodes_.size() + items); }
@@ -458,7 +451,12 @@ class BookmarkChoice::Planner {
     for (const Source& s : f.sources) {
       for (std::uint32_t i = s.begin; i < s.end;) {
         const Node& n = nodes_[i];
-        if (Kind(n) == BookmarkKind::kFolder && !n.excluded) folders.push_back(i);
+        if (Kind(n) == BookmarkKind::kFolder && !n.excluded) {
+          // The names lie far apart in the export, long out of the caches: asked for now, they
+          // are at hand once the level's folders are known.
+          __builtin_prefetch(n.text);
+          folders.push_back(i);
+        }
         if (s.top && (Kind(n) == BookmarkKind::kListStart || Kind(n) == BookmarkKind::kListEnd))
           ++i;
         else

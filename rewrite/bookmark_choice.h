@@ -103,6 +103,21 @@ class BookmarkChoice final : public BookmarkSink {
     bool href_copied : 1 = false;
     bool shared_address : 1 = false;
     std::uint16_t export_index = 0;
+
+    // Made where it lies in the list, whole: a node put together on the stack, a field at a
+    // time, and then copied was read back before its writes were done, a stall an item.
+    Node(std::string_view text, std::string_view href, std::uint32_t jump, BookmarkKind kind,
+         bool has_href, bool text_copied, bool href_copied, std::uint16_t export_index)
+        : text(text.data()),
+          href(href.data()),
+          text_size(static_cast<std::uint32_t>(text.size())),
+          href_size(static_cast<std::uint32_t>(href.size())),
+          jump(jump),
+          kind_value(static_cast<std::uint8_t>(kind)),
+          has_href(has_href),
+          text_copied(text_copied),
+          href_copied(href_copied),
+          export_index(export_index) {}
   };
   static_assert(sizeof(Node) <= 32);
   struct Export {
