@@ -107,7 +107,6 @@ void BookmarkChoice::Item(const BookmarkItem& item) {
   // The plan's marks sit at the top of the index range; an index must never reach them.
   if (nodes_.size() >= kLeftOut - 1) throw EOutOfMemory();
   const auto index = static_cast<std::uint32_t>(nodes_.size());
-  if (item.kind == BookmarkKind::kLink) ++links_;
   std::string_view text = item.text;
   std::string_view href = item.href;
   // A text of 4 GB or more is no name or address; held in 32 bits, it would be cut short.
@@ -198,16 +197,16 @@ void BookmarkChoice::GroupAddresses() {
         }
       }
     }
-    for (std::size_t p = 0; p < pairs.size(); ++p) {
-      if (p + kPrefetchAhead < pairs.size()) {
-        __builtin_prefetch(&nodes_[pairs[p + kPrefetchAhead].first]);
-        __builtin_prefetch(&nodes_[pairs[p + kPrefetchAhead].second]);
+    for (std::size_t q = 0; q < pairs.size(); ++q) {
+      if (q + kPrefetchAhead < pairs.size()) {
+        __builtin_prefetch(&nodes_[pairs[q + kPrefetchAhead].first]);
+        __builtin_prefetch(&nodes_[pairs[q + kPrefetchAhead].second]);
       }
-      if (p + kPrefetchAhead / 2 < pairs.size()) {
-        __builtin_prefetch(nodes_[pairs[p + kPrefetchAhead / 2].first].href);
-        __builtin_prefetch(nodes_[pairs[p + kPrefetchAhead / 2].second].href);
+      if (q + kPrefetchAhead / 2 < pairs.size()) {
+        __builtin_prefetch(nodes_[pairs[q + kPrefetchAhead / 2].first].href);
+        __builtin_prefetch(nodes_[pairs[q + kPrefetchAhead / 2].second].href);
       }
-      const auto [link, before] = pairs[p];
+      const auto [link, before] = pairs[q];
       std::uint32_t first = kNone;
       if (SameAddress(href(before), href(link))) {
         first = before;

@@ -163,7 +163,6 @@ class BookmarkChoice final : public BookmarkSink {
   bool no_duplicates_ = false;
   Nodes nodes_;
   std::vector<Export> exports_;
-  std::size_t links_ = 0;
   std::vector<std::uint32_t> open_lists_;  // while reading: the list starts not yet ended
   std::deque<std::string> copies_;         // the texts the reader copied
 };

@@ -361,6 +361,48 @@ TEST(BookmarkChoice, NoDuplicatesJoinsFoldersAndLeavesOutRepeatedAddresses) {
   }
 }
 
+// A link's duplicates are those on the page: one in a folder left out keeps none out, and the
+// first on the page is the one that stays.
+TEST(BookmarkChoice, DuplicatesAreThoseOnThePage) {
+  const std::string old = F("Old", {A("http://a/", "old"), A("http://b/", "old b")});
+  const std::string news = F("News", {A("http://a/", "news"), A("HTTP://B", "news b")});
+  const std::string bytes = Export({old, news, A("http://a/", "top")});
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;
+    std::vector<std::string> excludes;
+    std::string items;
+    std::size_t left_out;
+  };
+  const Case cases[] = {
+      {"all, the folder left empty gone",
+       {},
+       {},
+       "[ F:Old [ L:http://a/|old L:http://b/|old b ] ]",
+       3},
+      {"the first one's folder excluded",
+       {},
+       {"Old"},
+       "[ F:News [ L:http://a/|news L:HTTP://B|news b ] ]",
+       1},
+      {"one folder chosen", {"News"}, {}, "[ L:http://a/|news L:HTTP://B|news b ]", 0},
+      {"folders chosen in another order",
+       {"News", "Old"},
+       {},
+       "[ F:News [ L:http://a/|news L:HTTP://B|news b ] ]",
+       2},
+  };
+  for (const Case& c : cases) {
+    ChoiceOptions options;
+    options.no_duplicates = true;
+    options.folders = c.folders;
+    options.excludes = c.excludes;
+    const Result r = Choose(options, {bytes});
+    EXPECT_EQ(r.items, c.items) << c.name;
+    EXPECT_EQ(r.links_left_out, c.left_out) << c.name;
+  }
+}
+
 // Links are grouped by 32 bits of their addresses' hashes before their bytes are compared: two
 // addresses of one hash stay apart, and each still finds its own duplicates, in any order.
 TEST(BookmarkChoice, AddressesOfOneHashStayApart) {
