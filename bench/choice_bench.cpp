@@ -8,7 +8,7 @@
 //                       filter: the reader hands the filter the items, the filter the page
 // The filter adds (BM_Choose* - BM_ReaderOnly) to the plain conversion. user_ms is the user time
 // of one run; held_ratio the most memory resident on the way beside the loaded export, over the
-// export's size (for the filter: its items, the page's plan and the set of addresses).
+// export's size (for the filter: its items, the page's plan and the links' hashes).
 // BM_Page* also give x_plain, their user time over the plain conversion's of the same run (of
 // as many exports), and peak_ratio, the most memory resident on the way (the loaded exports, the
 // filter's and the page's) over the exports' size; BM_PlainTidyPage gives its own peak_ratio.
