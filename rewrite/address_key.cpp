@@ -315,18 +315,18 @@ std::uint64_t AddressHash(std::string_view address) {
       std::size_t host = host_begin;
       std::size_t host_end = authority.end;
       if (!authority.plain_host) {
-        // The host follows the last "@"; a port follows its last ":" unless an IPv6 address's
-        // "]" comes after it.
+        // The host follows the last "@" and ends at the first ":" after an IPv6 address's "]".
+        // Not at the port's ":", the last: the comparison reads the host and the port as one
+        // run of bytes, so "h:8080:" (a host "h:8080" and an empty port) is the same as
+        // "h:8080", and both must hash as "h".
         std::string_view h = address.substr(host_begin, authority.end - host_begin);
         if (const std::size_t at = h.rfind('@'); at != std::string_view::npos) {
           host += at + 1;
           h.remove_prefix(at + 1);
         }
-        const std::size_t port_colon = h.rfind(':');
         const std::size_t bracket = h.rfind(']');
-        if (port_colon != std::string_view::npos &&
-            (bracket == std::string_view::npos || port_colon > bracket))
-          host_end = host + port_colon;
+        const std::size_t colon = h.find(':', bracket == std::string_view::npos ? 0 : bracket + 1);
+        if (colon != std::string_view::npos) host_end = host + colon;
       }
       hashing.Add<true>(host, host_end);
       rest = authority.end;

@@ -114,6 +114,21 @@ TEST(AddressKey, SameAddressesHashAlikeWhereverTheirPartsFallInAWord) {
   }
 }
 
+// The comparison reads host and port as one run of bytes, so an authority with a ":" too many
+// can be the same as one without it; the hash must then agree, or --no-duplicates keeps both.
+TEST(AddressKey, TheHashFollowsTheComparisonWhereAnAuthorityHasSeveralColons) {
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"http://example.com:8080:/", "http://example.com:8080/"},
+      {"http://:a:", "http://:a"},
+      {"https://:B:", "Https://:b"},
+      {"http://u:p@h:1:/x", "http://u:p@H:1/x"},
+  };
+  for (const auto& [a, b] : pairs) {
+    ASSERT_TRUE(SameAddress(a, b)) << a << " " << b;
+    EXPECT_EQ(AddressHash(a), AddressHash(b)) << a << " " << b;
+  }
+}
+
 TEST(AddressKey, ASetHoldsViewsAndFindsTheSameAddress) {
   const std::string loaded = "http://a.com/ https://B.com:443";
   const std::string_view text = loaded;

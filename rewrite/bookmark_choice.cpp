@@ -528,15 +528,16 @@ class BookmarkChoice::Planner {
     const std::size_t position = plan_.size();
     switch (Kind(n)) {
       case BookmarkKind::kLink:
-        // Only a link whose address another shares needs a look: was the first of them on the
-        // page already?
-        if (n.shared_address) {
-          if (seen_[n.jump]) {
+        // Was its address on the page already? A link whose address no other shares can only
+        // come again itself, where two chosen folders hold one another.
+        if (seen_.size() != 0 && n.has_href && n.href_size != 0) {
+          const std::uint32_t group = n.shared_address ? n.jump : i;
+          if (seen_[group]) {
             ++counts_->links_left_out;
             ++f.left_out;
             return;
           }
-          seen_[n.jump] = true;
+          seen_[group] = true;
         }
         plan_.push_back(i);
         if (f.at == i + 2) plan_.push_back(i + 1);
@@ -627,7 +628,9 @@ class BookmarkChoice::Planner {
   const Nodes& nodes_;
   std::vector<Frame> frames_;
   BookmarkChoice::Plan plan_;
-  std::vector<bool> seen_;  // with --no-duplicates: per node, whether its group is on the page
+  // With --no-duplicates, per link: whether its group (a link whose address no other shares is a
+  // group of its own) is on the page.
+  std::vector<bool> seen_;
   ChoiceCounts* counts_ = nullptr;
 };
 

@@ -365,7 +365,8 @@ TEST(BookmarkChoice, NoDuplicatesJoinsFoldersAndLeavesOutRepeatedAddresses) {
 // first on the page is the one that stays.
 TEST(BookmarkChoice, DuplicatesAreThoseOnThePage) {
   const std::string old = F("Old", {A("http://a/", "old"), A("http://b/", "old b")});
-  const std::string news = F("News", {A("http://a/", "news"), A("HTTP://B", "news b")});
+  const std::string news = F("News", {A("http://a/", "news"), A("HTTP://B", "news b"),
+                                      F("Sport", {A("http://s/", "sport")})});
   const std::string bytes = Export({old, news, A("http://a/", "top")});
   struct Case {
     const char* name;
@@ -375,23 +376,38 @@ TEST(BookmarkChoice, DuplicatesAreThoseOnThePage) {
     std::size_t left_out;
   };
   const Case cases[] = {
-      {"all, the folder left empty gone",
+      {"all",
        {},
        {},
-       "[ F:Old [ L:http://a/|old L:http://b/|old b ] ]",
+       "[ F:Old [ L:http://a/|old L:http://b/|old b ] F:News [ F:Sport [ L:http://s/|sport ] ] ]",
        3},
       {"the first one's folder excluded",
        {},
        {"Old"},
-       "[ F:News [ L:http://a/|news L:HTTP://B|news b ] ]",
+       "[ F:News [ L:http://a/|news L:HTTP://B|news b F:Sport [ L:http://s/|sport ] ] ]",
        1},
-      {"one folder chosen", {"News"}, {}, "[ L:http://a/|news L:HTTP://B|news b ]", 0},
+      {"one folder chosen",
+       {"News"},
+       {},
+       "[ L:http://a/|news L:HTTP://B|news b F:Sport [ L:http://s/|sport ] ]",
+       0},
       {"folders chosen in another order",
        {"News", "Old"},
        {},
-       "[ F:News [ L:http://a/|news L:HTTP://B|news b ] ]",
+       "[ F:News [ L:http://a/|news L:HTTP://B|news b F:Sport [ L:http://s/|sport ] ] ]",
+       2},
+      {"a folder chosen with one inside it: each link once",
+       {"News", "News/Sport"},
+       {},
+       "[ F:News [ L:http://a/|news L:HTTP://B|news b F:Sport [ L:http://s/|sport ] ] ]",
+       1},
+      {"the same folder chosen twice",
+       {"News/Sport", "News/Sport"},
+       {},
+       "[ F:Sport [ L:http://s/|sport ] ]",
        2},
   };
+
   for (const Case& c : cases) {
     ChoiceOptions options;
     options.no_duplicates = true;
