@@ -243,7 +243,7 @@ Authority ScanAuthority(std::string_view address, std::size_t begin) {
   // ends at the address's end.
   const auto look = [&](std::size_t i, const char* block_at, unsigned shift, unsigned valid) {
     const Block16 block(block_at);
-    const std::uint32_t lanes = valid >= 32 ? 0xFFFFFFFFu : (1u << valid) - 1;
+    const std::uint32_t lanes = (1u << valid) - 1;  // `valid` is at most sixteen
     const std::uint32_t ends = (block.Matches<'/', '?', '#'>() >> shift) & lanes;
     std::uint32_t odd = (block.Matches<'@', ':', ']'>() >> shift) & lanes;
     if (ends != 0) {
@@ -285,9 +285,9 @@ bool IsHttpScheme(std::string_view scheme) {
 
 // Not the canonical form's bytes but what decides them most: the scheme and host without case,
 // and the rest of the address as written (an http(s) path's first "/" aside). Addresses that
-// differ only in their user's part or port hash alike and are told apart where the set compares
-// them. Taken for every link while the reader has its bytes at hand, so it reads words, not
-// bytes: the authority's end and its rare parts are found eight bytes at a time.
+// differ only in their user's part or port hash alike and are told apart where their bytes are
+// compared. Taken for every link while the reader has its bytes at hand, so it reads blocks and
+// words, not bytes: the authority's end and its rare parts are found sixteen bytes at a time.
 std::uint64_t AddressHash(std::string_view address) {
   AddressHashing hashing(address);
   const std::size_t size = address.size();
