@@ -9,15 +9,16 @@
 // The filter adds (BM_Choose* - BM_ReaderOnly) to the plain conversion. user_ms is the user time
 // of one run; held_ratio the most memory resident on the way beside the loaded export, over the
 // export's size (for the filter: its items, the page's plan and the links' hashes).
-// BM_Page* also give x_plain, their user time over the plain conversion's of the same run (of
-// as many exports), and peak_ratio, the most memory resident on the way (the loaded exports, the
-// filter's and the page's) over the exports' size; BM_PlainTidyPage gives its own peak_ratio.
+// BM_Page* also give x_plain, their user time over that of the plain conversion of the same
+// exports, each run just before theirs (side by side, so that the machine's drift over the whole
+// benchmark does not move the ratio), and peak_ratio, the most memory resident on the way (the
+// loaded exports, the filter's and the page's) over the exports' size; BM_PlainTidyPage gives its
+// own peak_ratio.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,17 +59,14 @@ std::size_t ResidentBytes(const std::string& field) {
 // The peak starts again from what is resident now.
 void ResetResidentPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// The plain conversion's user times of this run, per size, for the ratios of the others.
-std::map<std::int64_t, std::vector<double>>& PlainUserSeconds() {
-  static std::map<std::int64_t, std::vector<double>> seconds;
-  return seconds;
-}
-
-std::optional<double> PlainMedian(std::int64_t size) {
-  std::vector<double> seconds = PlainUserSeconds()[size];
-  if (seconds.empty()) return std::nullopt;
-  std::sort(seconds.begin(), seconds.end());
-  return seconds[seconds.size() / 2];
+// The user time of the plain conversion of `bytes`, loaded as the program loads it.
+double PlainUserSeconds(const std::string& bytes) {
+  TStringList document;
+  document.SetText(bytes);
+  const double before = UserSeconds();
+  RewriteAsTidyPage(document, true, std::nullopt);
+  benchmark::DoNotOptimize(document.Count());
+  return UserSeconds() - before;
 }
 
 // Touches what it is handed.
@@ -122,7 +120,6 @@ void BM_PlainTidyPage(benchmark::State& state) {
     state.ResumeTiming();
   }
   user /= static_cast<double>(state.iterations());
-  PlainUserSeconds()[state.range(0)].push_back(user);
   state.counters["user_ms"] = user * 1000;
   state.counters["peak_ratio"] = peak;
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -231,10 +228,15 @@ void BM_ChooseSmallFolder(benchmark::State& state) {
 void TimePage(benchmark::State& state, const ChoiceOptions& options, int copies) {
   const std::string& bytes = ChromeExport(static_cast<std::uint64_t>(state.range(0)));
   double user = 0;
+  double plain_user = 0;
   double peak = 0;
   std::size_t page_bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The plain conversion of each export just before, so that the ratio compares runs taken
+    // side by side: on a shared machine the same conversion moves by a tenth from one minute to
+    // the next.
+    for (int k = 0; k < copies; ++k) plain_user += PlainUserSeconds(bytes);
     std::vector<TStringList> exports(static_cast<std::size_t>(copies));
     for (TStringList& e : exports) e.SetText(bytes);
     ResetResidentPeak();
@@ -262,10 +264,9 @@ void TimePage(benchmark::State& state, const ChoiceOptions& options, int copies)
     exports.clear();
     state.ResumeTiming();
   }
+  state.counters["x_plain"] = user / plain_user;
   user /= static_cast<double>(state.iterations());
   state.counters["user_ms"] = user * 1000;
-  if (const std::optional<double> plain = PlainMedian(state.range(0)))
-    state.counters["x_plain"] = user / (*plain * copies);
   state.counters["peak_ratio"] = peak;
   state.counters["page_ratio"] =
       static_cast<double>(page_bytes) / static_cast<double>(bytes.size() * copies);
