@@ -20,16 +20,52 @@ bool IsSchemeChar(char c) {
   return IsAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-// Where the authority ends: at the first "/", "?" or "#". Each search after the first looks only
-// as far as the one before found (string_view::find_first_of would look for each byte in turn).
-std::size_t AuthorityEnd(std::string_view rest) {
-  std::size_t end = rest.size();
-  if (end == 0) return 0;
-  for (const char c : {'/', '?', '#'}) {
-    if (const void* hit = std::memchr(rest.data(), c, end))
-      end = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
+struct Authority {
+  std::size_t end = 0;     // its first byte past it: "/", "?", "#" or the address's end
+  bool plain_host = true;  // no "@", ":" or "]": the host is all of it
+};
+
+// From `begin`, sixteen bytes at a time: the authority's end, and whether it holds a user's part,
+// a port or an IPv6 address, which most hosts have not.
+Authority ScanAuthority(std::string_view address, std::size_t begin) {
+  const std::size_t size = address.size();
+  Authority a;
+  // Bit k of the marks stands for byte i + k; `shift` drops the bytes before i from a block that
+  // ends at the address's end.
+  const auto look = [&](std::size_t i, const char* block_at, unsigned shift, unsigned valid) {
+    const Block16 block(block_at);
+    const std::uint32_t lanes = (1u << valid) - 1;  // `valid` is at most sixteen
+    const std::uint32_t ends = (block.Matches<'/', '?', '#'>() >> shift) & lanes;
+    std::uint32_t odd = (block.Matches<'@', ':', ']'>() >> shift) & lanes;
+    if (ends != 0) {
+      const auto at = static_cast<unsigned>(std::countr_zero(ends));
+      odd &= (1u << at) - 1;
+      a.end = i + at;
+    }
+    a.plain_host = a.plain_host && odd == 0;
+    return ends != 0;
+  };
+  std::size_t i = begin;
+  for (; i + Block16::kSize <= size; i += Block16::kSize) {
+    if (look(i, address.data() + i, 0, Block16::kSize)) return a;
   }
-  return end;
+  if (i < size && size >= Block16::kSize) {
+    const std::size_t block = size - Block16::kSize;
+    if (look(i, address.data() + block, static_cast<unsigned>(i - block),
+             static_cast<unsigned>(size - i)))
+      return a;
+  } else {
+    for (; i < size; ++i) {
+      const char c = address[i];
+      if (c == '/' || c == '?' || c == '#') {
+        a.end = i;
+        return a;
+      }
+      if (c == '@' || c == ':' || c == ']') a.plain_host = false;
+    }
+  }
+  a.end = size;
+  return a;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -65,7 +101,7 @@ class CanonicalForm {
     }
     Add(rest.substr(0, 2));
     rest.remove_prefix(2);
-    const std::size_t authority_end = AuthorityEnd(rest);
+    const std::size_t authority_end = ScanAuthority(rest, 0).end;
     std::string_view authority = rest.substr(0, authority_end);
     rest.remove_prefix(authority_end);
     // The user's part is everything to the last "@", compared byte for byte.
@@ -228,54 +264,6 @@ class AddressHashing {
   std::string_view address_;
   std::uint64_t hash_ = 0x9E3779B97F4A7C15ull;
 };
-
-struct Authority {
-  std::size_t end = 0;     // its first byte past it: "/", "?", "#" or the address's end
-  bool plain_host = true;  // no "@", ":" or "]": the host is all of it
-};
-
-// From `begin`, sixteen bytes at a time: the authority's end, and whether it holds a user's part,
-// a port or an IPv6 address, which most hosts have not.
-Authority ScanAuthority(std::string_view address, std::size_t begin) {
-  const std::size_t size = address.size();
-  Authority a;
-  // Bit k of the marks stands for byte i + k; `shift` drops the bytes before i from a block that
-  // ends at the address's end.
-  const auto look = [&](std::size_t i, const char* block_at, unsigned shift, unsigned valid) {
-    const Block16 block(block_at);
-    const std::uint32_t lanes = (1u << valid) - 1;  // `valid` is at most sixteen
-    const std::uint32_t ends = (block.Matches<'/', '?', '#'>() >> shift) & lanes;
-    std::uint32_t odd = (block.Matches<'@', ':', ']'>() >> shift) & lanes;
-    if (ends != 0) {
-      const auto at = static_cast<unsigned>(std::countr_zero(ends));
-      odd &= (1u << at) - 1;
-      a.end = i + at;
-    }
-    a.plain_host = a.plain_host && odd == 0;
-    return ends != 0;
-  };
-  std::size_t i = begin;
-  for (; i + Block16::kSize <= size; i += Block16::kSize) {
-    if (look(i, address.data() + i, 0, Block16::kSize)) return a;
-  }
-  if (i < size && size >= Block16::kSize) {
-    const std::size_t block = size - Block16::kSize;
-    if (look(i, address.data() + block, static_cast<unsigned>(i - block),
-             static_cast<unsigned>(size - i)))
-      return a;
-  } else {
-    for (; i < size; ++i) {
-      const char c = address[i];
-      if (c == '/' || c == '?' || c == '#') {
-        a.end = i;
-        return a;
-      }
-      if (c == '@' || c == ':' || c == ']') a.plain_host = false;
-    }
-  }
-  a.end = size;
-  return a;
-}
 
 bool IsHttpScheme(std::string_view scheme) {
   return EqualsNoCase(scheme, "http") || EqualsNoCase(scheme, "https");

@@ -530,7 +530,7 @@ class BookmarkChoice::Planner {
       case BookmarkKind::kLink:
         // Was its address on the page already? A link whose address no other shares can only
         // come again itself, where two chosen folders hold one another.
-        if (seen_.size() != 0 && n.has_href && n.href_size != 0) {
+        if (choice_.no_duplicates_ && n.has_href && n.href_size != 0) {
           const std::uint32_t group = n.shared_address ? n.jump : i;
           if (seen_[group]) {
             ++counts_->links_left_out;
